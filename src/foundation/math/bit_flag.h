@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+/// A word of flags.
+struct nBitFlag {
+    uint32_t word = 0;
+
+    /// True when any of `bits` is set.
+    constexpr bool Test(uint32_t bits) const { return (word & bits) != 0; }
+    constexpr void Add(uint32_t bits) { word |= bits; }
+    constexpr void Remove(uint32_t bits) { word &= ~bits; }
+    constexpr void Assign(uint32_t bits, bool on) { on ? Add(bits) : Remove(bits); }
+
+    constexpr bool operator==(const nBitFlag&) const = default;
+};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/device/renderer_data.h"
 #include "foundation/core/nstring.h"
 #include "foundation/core/value_list.h"
 #include "foundation/core/weak_ref.h"
@@ -24,9 +25,6 @@ class nResourceSet;
 
 /// How many UV sets a geometry can have.
 constexpr unsigned nUVMapCount = 3;
-
-/// A progress hook, told the name of each stage of a geometry's set-up when it is set.
-extern void (*SetupCallback)(const char* stage);
 
 struct nTangentFrame {
     nVector tangent;
@@ -211,7 +209,8 @@ public:
 
     std::unique_ptr<nGeometryBIH> ray_tree;
     std::unique_ptr<nGeometryOctree> octree;
-    void* renderer_data = nullptr; ///< Made by the renderer's `SetupGeometry`, freed by its `ReleaseGeometry`.
+    std::unique_ptr<nRendererData>
+        renderer_data; ///< Made by the renderer's `SetupGeometry`, freed by its `ReleaseGeometry`.
 
 private:
     /// Computes what has to outlive the mesh.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/device/renderer_data.h"
 #include "engine/material/physic_material.h"
 #include "engine/material/shader_map_base.h"
 #include "foundation/core/nstring.h"
@@ -152,7 +153,7 @@ public:
     nString shader;
     std::unique_ptr<nShaderMapBase> shader_map;
     /// The renderer's own, from its `SetupMaterial` to its `ReleaseMaterial`.
-    void* renderer_data = nullptr;
+    std::unique_ptr<nRendererData> renderer_data;
 
 private:
     void ShowOnlyChannel(Channel channel);

@@ -22,7 +22,7 @@ public:
 
     /// After the division by w, depths from the near to the far plane run from -1 to 0.
     void ComputeProjectionMatrix(nMatrix4& out) const override;
-    void ComputeFrustrum(nFrustum& out, float near = own_plane, float far = own_plane) const override;
+    void ComputeFrustrum(nFrustum& out, float near_plane = own_plane, float far_plane = own_plane) const override;
     const nFrustum* GetFrustrum() const override { return &frustum; }
     float GetNearClippingPlane() const override { return z_near; }
     float GetFarClippingPlane() const override { return z_far; }
@@ -40,7 +40,7 @@ public:
     nVector ScreenToWorld(float x, float y, float depth, float aspect = -1.0f) const;
 
     /// Reads a `<Camera>` tag; false for any other. What the tag leaves out stays, except the focus values.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag);
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag);
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const;
 
     /// 1 / tan(field of view / 2).

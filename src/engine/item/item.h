@@ -2,19 +2,18 @@
 
 #include "foundation/core/value_list.h"
 #include "foundation/core/weak_ref.h"
-#include "foundation/math/matrix3.h"
+#include "foundation/math/bit_flag.h"
 #include "foundation/math/matrix4.h"
 #include "foundation/math/quaternion.h"
-#include "foundation/math/vector.h"
 
 #include <cstdint>
 #include <memory>
 
 class nEngine;
-class nFrustum;
 class nMetaFile;
 class nMetaTag;
 class nMItem;
+struct nFrustum;
 struct nMinMax;
 
 /// Anything placed in a 3D scene: transform channels, a place in the link hierarchy and the matrices they give.
@@ -45,10 +44,10 @@ public:
 
     /// The values that motions animate, relative to the link parent.
     struct Channels {
-        nVector position{0, 0, 0, 1};
-        nVector rotation{0, 0, 0, 1}; ///< Euler angles, in radians.
-        nVector scale{1, 1, 1, 1};
-        nQuaternion orientation{0, 0, 0, 1};
+        nVector position;
+        nVector rotation; ///< Euler angles, in radians.
+        nVector scale{1, 1, 1};
+        nQuaternion orientation;
     };
 
     /// As a distance given to `ComputeFrustrum`: the item's own clipping plane.
@@ -68,7 +67,10 @@ public:
     /// Any item can be viewed through. The defaults are those of one that has no lens.
     virtual void ComputeProjectionMatrix(nMatrix4& out) const;
     /// The view volume under the stored world matrix; an item that has none leaves `out` alone.
-    virtual void ComputeFrustrum(nFrustum& /*out*/, float /*near*/ = own_plane, float /*far*/ = own_plane) const {}
+    virtual void ComputeFrustrum(nFrustum& /*out*/, float /*near_plane*/ = own_plane,
+                                 float /*far_plane*/ = own_plane) const
+    {
+    }
     virtual const nFrustum* GetFrustrum() const { return nullptr; }
     virtual float GetNearClippingPlane() const;
     virtual float GetFarClippingPlane() const;
@@ -132,6 +134,7 @@ public:
     const nMatrix4& GetInverseMatrix();
     /// The world matrix as last computed or set.
     const nMatrix4& GetStoredMatrix() const { return world_matrix; }
+    nVector GetStoredPosition() const { return world_matrix.GetTranslation(); }
 
     /// The world matrix of the previous frame, which the scene keeps here.
     const nMatrix4& GetPreviousMatrix() const { return previous_matrix; }
@@ -145,7 +148,7 @@ public:
     void SnapshotTransformation(const nMatrix4& matrix, bool is_local = false, bool keep_channels = false);
 
     /// Reads an `<Item>` tag: the placement, without the link. False, and nothing changes, for any other tag.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag);
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag);
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const;
 
     nEngine& engine;
@@ -161,7 +164,7 @@ public:
     /// The pivot transform, applied before the channels. A change shows once the item is marked.
     nMatrix4WithInverse offset_matrix;
     /// Kept for scripts and files; aiming does not use it.
-    nVector target_offset_rotation{0, 0, 0, 1};
+    nVector target_offset_rotation;
 
 private:
     /// The item that follows this one in a depth-first walk below `root`; null at the end.
@@ -169,9 +172,12 @@ private:
     /// Moves the child whose branch holds `descendant`, if any, up to this item's parent.
     void LiftBranchOf(nItem& descendant);
 
-    void FollowParent();
+    void RebuildOrientationMatrix();
+    void ComputeWorldMatrix();
+    void Follow(const nMatrix4& parent_matrix);
     void AimAtTarget();
-    void DeriveChannels(const nMatrix4& matrix);
+    /// Sets all channels from the local matrix.
+    void DeriveChannels();
     void ResetPlacement();
 
     nItem* parent = nullptr;
@@ -180,12 +186,12 @@ private:
 
     Channels channels;
     OrientationMethod orientation_method = OrientationMethod::Euler;
-    nMath::rOrder rotation_order = nMath::rOrder::YXZ;
-    nVector target{0, 0, 1, 1};
+    nMath::rOrder rotation_order = nMath::rOrder::Default;
+    nVector target{0, 0, 1};
 
-    nMatrix3 orientation_matrix = nMatrix3::static_identity;
-    nMatrix4 local_matrix = nMatrix4::static_identity;
-    nMatrix4 world_matrix = nMatrix4::static_identity;
-    nMatrix4 inverse_matrix = nMatrix4::static_identity;
-    nMatrix4 previous_matrix = nMatrix4::static_identity;
+    nMatrix3 orientation_matrix;
+    nMatrix4 local_matrix;
+    nMatrix4 world_matrix;
+    nMatrix4 inverse_matrix;
+    nMatrix4 previous_matrix;
 };

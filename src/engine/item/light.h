@@ -5,7 +5,6 @@
 #include "foundation/math/color.h"
 #include "foundation/math/frustum.h"
 
-#include <numbers>
 #include <optional>
 
 class nTexture;
@@ -33,7 +32,7 @@ public:
         InvDist2,
     };
 
-    static constexpr float default_angle = std::numbers::pi_v<float> / 6;
+    static constexpr float default_angle = nMath::pi / 6;
     static constexpr float default_volume_range = 500.0f;
     static constexpr float default_clip_distance = 300.0f;
     static constexpr float default_shadow_range = 100.0f;
@@ -51,7 +50,7 @@ public:
     /// A spot's cone, with depths from 0 at the near plane to 1 at the far one; the identity for other types.
     void ComputeProjectionMatrix(nMatrix4& out) const override;
     /// Only a spot has a volume.
-    void ComputeFrustrum(nFrustum& out, float near = own_plane, float far = own_plane) const override;
+    void ComputeFrustrum(nFrustum& out, float near_plane = own_plane, float far_plane = own_plane) const override;
     float GetNearClippingPlane() const override { return z_near; }
     float GetFarClippingPlane() const override { return volume_range; }
     void SetNearClippingPlane(float distance) override { z_near = distance; }
@@ -68,12 +67,12 @@ public:
 
     /// Reads a `<Light>` tag; false for any other. If the tag leaves them out, the type, the clip and volume ranges and
     /// the shadow and volumetric settings go back to their defaults; the rest stays.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag);
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag);
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const;
 
     Type type = Type::Point;
-    nColor diffuse_color{1, 1, 1, 1};
-    nColor specular_color{1, 1, 1, 1};
+    nColor diffuse_color = nColor::White;
+    nColor specular_color = nColor::White;
     float diffuse_intensity = 1.0f;
     float specular_intensity = 0.0f;
 
@@ -113,6 +112,8 @@ private:
         float attenuation = 1.0f;
     };
 
+    float GetOuterAngle() const { return cone_angle + edge_angle; }
+    nVector GetDirection() const;
     /// Nothing for a point that the light does not reach.
     std::optional<Incidence> GetIncidence(const nVector& point) const;
     void ResetFileSettings();

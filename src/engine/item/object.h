@@ -43,7 +43,7 @@ public:
     std::span<const nMatrix4> GetSkinMatrices() const { return skin_matrices; }
 
     /// Reads an `<Object>` tag and loads its geometries; false for any other tag.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag);
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag);
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const;
 
     /// Kept for files.

@@ -81,7 +81,7 @@ public:
         /// Which of the geometry's sets `UVSource::UVMap` uses.
         std::uint8_t uv_set = 0;
         /// Transforms the coordinates; never stored.
-        nMatrix4 uv_matrix = nMatrix4::static_identity;
+        nMatrix4 uv_matrix;
         /// Repeat, or else clamp.
         bool wrap_u = true;
         bool wrap_v = true;
@@ -120,7 +120,7 @@ public:
     static const char* ChannelName(Channel channel);
 
     /// Resets the material and reads a `<Material>` tag; false, and nothing changes, for any other tag.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag);
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag);
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const;
 
     nEngine& engine;
@@ -131,10 +131,10 @@ public:
     /// Drawn after the opaque materials: additive, subtractive or with an opacity texture. Set by `Update`.
     bool blended = false;
 
-    nColor diffuse{1, 1, 1, 1};
-    nColor specular{1, 1, 1, 1};
-    nColor self_illumination{0, 0, 0, 1};
-    nColor ambient{1, 1, 1, 1};
+    nColor diffuse = nColor::White;
+    nColor specular = nColor::White;
+    nColor self_illumination = nColor::Black;
+    nColor ambient = nColor::White;
     float glossiness = default_glossiness;
     float opacity = 1.0f;
     float reflection = 0.0f;

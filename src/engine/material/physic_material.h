@@ -8,7 +8,7 @@ class nMetaTag;
 /// How a surface behaves in collisions.
 struct nPhysicMaterial {
     /// Reads a `<PhysicMaterial>` tag, keeping the values it leaves out; false for any other tag.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag);
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag);
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const;
 
     float mass = 1.0f;

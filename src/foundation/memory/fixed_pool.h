@@ -33,6 +33,7 @@ public:
     {
         if (!block)
             return;
+        console::CheckNotPoisoned(block);
         FreeBlock* freed = static_cast<FreeBlock*>(block);
         console::UnpoisonMemory(freed, sizeof(FreeBlock));
         freed->next = free_list;

@@ -37,4 +37,12 @@ inline void UnpoisonMemory([[maybe_unused]] const void* start, [[maybe_unused]] 
 #endif
 }
 
+/// Has the sanitizer report it when the byte is poisoned.
+inline void CheckNotPoisoned([[maybe_unused]] const void* byte)
+{
+#ifdef KESTROVA_ASAN
+    [[maybe_unused]] const char value = *static_cast<const volatile char*>(byte);
+#endif
+}
+
 } // namespace console

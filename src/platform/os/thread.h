@@ -58,6 +58,7 @@ void OSCancelThread(OSThread* thread);
 
 OSThread* OSGetCurrentThread();
 
+/// Does nothing: a queue needs no setting up.
 void OSInitThreadQueue(OSThreadQueue* queue);
 
 /// Waits for the next OSWakeupThread on `queue`. Test the condition and sleep with interrupts off, or the wake-up may

@@ -1,0 +1,169 @@
+#include "platform/os/exit.h"
+
+#include "platform/os/interrupt.h"
+#include "platform/os/kernel.h"
+#include "platform/os/thread.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+using console::Exit;
+using console::ExitReason;
+namespace kernel = console::kernel;
+
+namespace {
+
+/// A running call of CatchExit.
+struct Catcher {
+    std::function<void()> body;
+    OSThread thread = {};
+    std::optional<Exit> exit = {};
+};
+
+Catcher* catcher = nullptr;
+void (*stop_screen)(const Exit&) = nullptr;
+
+void* RunBody(void* running)
+{
+    static_cast<Catcher*>(running)->body();
+    return nullptr;
+}
+
+bool IsCaught()
+{
+    return catcher && !kernel::IsOnMainThread();
+}
+
+[[noreturn]] void ReturnToCatcher(Exit exit)
+{
+    catcher->exit = std::move(exit);
+    kernel::AbandonThreads(&catcher->thread);
+}
+
+[[noreturn]] void EndProcess(int status)
+{
+    kernel::RunPowerOffHooks();
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+[[noreturn]] void Leave(ExitReason reason)
+{
+    if (IsCaught())
+        ReturnToCatcher({reason});
+    EndProcess(EXIT_SUCCESS);
+}
+
+/// Allocates nothing before the text is out, since the reason may be that memory has run out. If that makes the rest
+/// panic in turn, the process ends at once.
+[[noreturn]] void Stop(ExitReason reason, const char* text, OSColor foreground = {}, OSColor background = {})
+{
+    const std::string_view message = text ? text : "";
+    if (IsCaught())
+        ReturnToCatcher({reason, std::string(message), foreground, background});
+
+    OSDisableInterrupts();
+    std::fprintf(stderr, "%s%s", message.data(), message.ends_with('\n') ? "" : "\n");
+    static bool stopping = false;
+    if (std::exchange(stopping, true))
+        _exit(EXIT_FAILURE);
+
+    if (stop_screen)
+        stop_screen({reason, std::string(message), foreground, background});
+    EndProcess(EXIT_FAILURE);
+}
+
+[[noreturn]] void RunProgramAgain()
+{
+    std::vector<std::string> arguments = console::GetConfig().arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    kernel::RunPowerOffHooks();
+    std::fflush(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::perror("Cannot restart");
+    EndProcess(EXIT_FAILURE);
+}
+
+} // namespace
+
+void OSPanic(const char* file, int line, const char* text)
+{
+    if (!IsCaught()) {
+        const char* last_slash = std::strrchr(file, '/');
+        std::fprintf(stderr, "%s:%d: ", last_slash ? last_slash + 1 : file, line);
+    }
+    Stop(ExitReason::Panic, text);
+}
+
+void OSFatal(OSColor foreground, OSColor background, const char* text)
+{
+    Stop(ExitReason::Fatal, text, foreground, background);
+}
+
+void OSRestart()
+{
+    if (IsCaught())
+        ReturnToCatcher({ExitReason::Restart});
+    if (!console::GetConfig().headless)
+        RunProgramAgain();
+    std::puts("restart");
+    EndProcess(EXIT_SUCCESS);
+}
+
+void OSShutdownSystem()
+{
+    Leave(ExitReason::Shutdown);
+}
+
+void OSReturnToMenu()
+{
+    Leave(ExitReason::Menu);
+}
+
+void OSReturnToDataManager()
+{
+    Leave(ExitReason::DataManager);
+}
+
+void OSLaunchManualViewer()
+{
+    Leave(ExitReason::ManualViewer);
+}
+
+void OSReport(const char* text)
+{
+    if (console::GetConfig().show_reports)
+        std::fputs(text, stderr);
+}
+
+namespace console {
+
+void SetStopScreen(void (*show)(const Exit&))
+{
+    stop_screen = show;
+}
+
+std::optional<Exit> CatchExit(std::function<void()> body)
+{
+    const OSInterruptLock lock;
+    Catcher running = {std::move(body)};
+    if (!OSCreateThread(&running.thread, RunBody, &running, OSGetCurrentThread()->priority))
+        OSPanic(__FILE__, __LINE__, "No room for another thread.");
+
+    Catcher* const outer = std::exchange(catcher, &running);
+    OSResumeThread(&running.thread);
+    OSJoinThread(&running.thread);
+    catcher = outer;
+    return std::move(running.exit);
+}
+
+} // namespace console

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,7 +55,8 @@ public:
     /// Appends the number in decimal.
     nString& operator+=(int number);
     /// Deleted because a character would be appended as its number.
-    nString& operator+=(char) = delete;
+    template <std::same_as<char> Char>
+    nString& operator+=(Char) = delete;
 
     /// Two empty strings are equal, with or without buffers.
     bool operator==(const nString& other) const { return Hash() == other.Hash() && View() == other.View(); }

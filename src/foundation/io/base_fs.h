@@ -68,6 +68,9 @@ protected:
     static constexpr int file_caps = 0xF;
     static constexpr int archive_caps = 0x4B;
 
+    /// Where a seek leads, unchecked. Every offset counts forward here, also from the end.
+    static std::int64_t SeekTarget(std::int64_t offset, SeekMode mode, std::uint32_t position, std::uint32_t size);
+
     /// Takes a new handle into the list of open ones.
     nIOHandle* AddHandle(std::unique_ptr<nIOHandle> handle);
     /// Only compares the pointer, which may therefore be stale.

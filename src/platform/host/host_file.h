@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace console {
+
+/// The host path of `path` inside the folder `root`. A leading '/' is that root. Nothing when the path names the root
+/// itself, climbs out of it with ".." or holds a NUL, or when there is no root.
+std::optional<std::string> ConfinePath(std::string_view root, std::string_view path);
+
+/// An open file of the host, closed at the end of its life. Failures leave their cause in `errno`.
+class HostFile {
+public:
+    HostFile() = default;
+    HostFile(HostFile&& other) noexcept : descriptor(std::exchange(other.descriptor, closed)) {}
+    HostFile& operator=(HostFile&& other) noexcept
+    {
+        std::swap(descriptor, other.descriptor);
+        return *this;
+    }
+    ~HostFile() { Close(); }
+
+    /// `flags` are those of open(2). Only regular files open, and with O_DIRECTORY only folders.
+    bool Open(const std::string& path, int flags);
+    /// The file is closed even when this fails. True when it was not open.
+    bool Close();
+    bool IsOpen() const { return descriptor != closed; }
+
+    /// Nothing for a file of 4 GiB or more, which the console cannot address.
+    std::optional<uint32_t> GetLength() const;
+    /// Returns how many bytes were read: fewer than `count` only at the end of the file.
+    std::optional<uint32_t> ReadAt(uint64_t offset, void* to, uint32_t count) const;
+    /// False unless every byte was written.
+    bool WriteAt(uint64_t offset, const void* from, uint32_t count) const;
+    /// Waits until the file is on the medium.
+    bool Sync() const;
+
+private:
+    static constexpr int closed = -1;
+
+    int descriptor = closed;
+};
+
+} // namespace console

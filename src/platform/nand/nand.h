@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/host/host_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The flash is the host folder Config::flash_root. A path that starts with '/' counts from there, any other from the
+// title's home. One that would leave the folder it counts from names no file.
+
+/// What the flash calls return. Callers take a code that they do not know for harmless, so every real failure of the
+/// host is either NandAccessDenied or NandIoError; the others come only from console::FailFlashCall.
+enum NandResult : int32_t {
+    NandOk = 0,
+    NandAccessDenied = -2,
+    NandBusy = -3,
+    NandDamaged = -4,
+    NandUnreadableFile = -5,
+    NandWornOut = -9,
+    NandTooManyFiles = -11,
+    NandNoSuchFile = -12,
+    NandForgedFile = -15,
+    NandIoError = -64, ///< Also a short write, a full medium and a failed close.
+};
+
+enum NandAccess : uint8_t { NandAccessRead = 1, NandAccessWrite = 2 };
+
+/// Bits of NANDCheck's answer. The home and the system share one medium here, so each pair is set together.
+enum NandShortage : uint32_t {
+    NandHomeLacksBlocks = 1,
+    NandHomeLacksFiles = 2,
+    NandSystemLacksBlocks = 4,
+    NandSystemLacksFiles = 8,
+};
+
+inline constexpr uint32_t nand_block_size = 16384;
+inline constexpr uint32_t nand_transfer_unit = 32;
+
+struct NANDFileInfo {
+    console::HostFile file;
+    uint32_t position = 0;
+};
+
+/// Creates the title's home and "/tmp", and empties the latter. Call it after power-on, before any other flash call.
+NandResult NANDInit();
+
+/// Opens an existing file at its start; it is neither created nor truncated. `access` holds NandAccess bits.
+NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
+
+/// May be called again after a failure.
+NandResult NANDClose(NANDFileInfo* file);
+
+/// These return the number of bytes moved, or a negative NandResult.
+int32_t NANDRead(NANDFileInfo* file, void* to, uint32_t length);
+int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length);
+
+NandResult NANDGetLength(NANDFileInfo* file, uint32_t* length);
+
+/// Creates an empty file, which must not exist yet. There is one title here, so permissions and attributes mean
+/// nothing.
+NandResult NANDCreate(const char* path, uint8_t permissions, uint8_t attributes);
+
+NandResult NANDDelete(const char* path);
+
+/// Moves a file into `directory`. A file of that name there is replaced in one step that survives a power cut.
+NandResult NANDMove(const char* path, const char* directory);
+
+/// The absolute path of the title's home on the flash, without a final '/'.
+NandResult NANDGetHomeDir(std::string* path);
+
+/// Asks whether there is room for so many more blocks and files. `*answer` gets NandShortage bits; 0 means yes.
+NandResult NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer);
+
+namespace console {
+
+/// The title's home is this folder of the flash root.
+inline constexpr std::string_view flash_home = "home";
+
+/// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.
+/// The folders exist once NANDInit has run.
+std::optional<std::string> GetFlashHostPath(std::string_view path);
+
+// The faults below last until power-off. n counts from now: 1 is the next flash call, 0 none.
+
+/// Has the n-th call do nothing but return `result`.
+void FailFlashCall(int n, NandResult result = NandIoError);
+
+/// Kills the process with SIGKILL at the n-th call, like a power cut. A write first stores half of its bytes.
+void KillAtFlashCall(int n);
+
+/// Has NANDCheck see no more free blocks and files than these.
+void LimitFlash(uint32_t free_blocks, uint32_t free_files);
+
+/// The number of flash calls since power-on.
+int GetFlashCallCount();
+
+} // namespace console

@@ -1,0 +1,259 @@
+#include "platform/nand/nand.h"
+
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+using console::GetFlashHostPath;
+using console::HostFile;
+
+namespace {
+
+struct Faults {
+    int calls = 0;
+    int fail_at_call = 0;
+    NandResult failure = NandOk;
+    int kill_at_call = 0;
+    uint64_t free_blocks = UINT64_MAX;
+    uint64_t free_files = UINT64_MAX;
+};
+
+Faults faults;
+
+void ResetFaults()
+{
+    faults = {};
+}
+
+void ResetAtPowerOff()
+{
+    console::AtPowerOff(ResetFaults);
+}
+
+/// Every flash call starts with this, and returns the result at once unless it is NandOk.
+NandResult BeginCall()
+{
+    ResetAtPowerOff();
+    if (++faults.calls == faults.kill_at_call)
+        std::raise(SIGKILL);
+    return faults.calls == faults.fail_at_call ? faults.failure : NandOk;
+}
+
+NandResult FromHostError(int error)
+{
+    switch (error) {
+    case ENOENT: return NandNoSuchFile;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBADF:
+    case EEXIST:
+    case EISDIR:
+    case ENOTDIR: return NandAccessDenied;
+    default: return NandIoError;
+    }
+}
+
+NandResult ToResult(bool succeeded)
+{
+    return succeeded ? NandOk : FromHostError(errno);
+}
+
+int ToOpenFlags(uint8_t access)
+{
+    if ((access & NandAccessWrite) == 0)
+        return O_RDONLY;
+    return (access & NandAccessRead) != 0 ? O_RDWR : O_WRONLY;
+}
+
+bool SyncPath(const std::string& host_path, int flags)
+{
+    HostFile file;
+    return file.Open(host_path, flags) && file.Sync() && file.Close();
+}
+
+} // namespace
+
+NandResult NANDInit()
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const std::filesystem::path root = console::GetConfig().flash_root;
+    if (root.empty())
+        return NandAccessDenied;
+
+    std::error_code error;
+    std::filesystem::create_directories(root / console::flash_home, error);
+    if (!error)
+        std::filesystem::remove_all(root / "tmp", error);
+    if (!error)
+        std::filesystem::create_directory(root / "tmp", error);
+    if (!error)
+        return NandOk;
+    return error.value() == ENOENT ? NandAccessDenied : FromHostError(error.value());
+}
+
+NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto host_path = GetFlashHostPath(path);
+    if (!host_path)
+        return NandNoSuchFile;
+    if ((access & (NandAccessRead | NandAccessWrite)) == 0)
+        return NandAccessDenied;
+    file->position = 0;
+    return ToResult(file->file.Open(*host_path, ToOpenFlags(access)));
+}
+
+NandResult NANDClose(NANDFileInfo* file)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    return file->file.Close() ? NandOk : NandIoError;
+}
+
+int32_t NANDRead(NANDFileInfo* file, void* to, uint32_t length)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto count = file->file.ReadAt(file->position, to, std::min<uint32_t>(length, INT32_MAX));
+    if (!count)
+        return FromHostError(errno);
+    file->position += *count;
+    return static_cast<int32_t>(*count);
+}
+
+int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
+{
+    if (faults.calls + 1 == faults.kill_at_call)
+        file->file.WriteAt(file->position, from, length / 2);
+    if (const NandResult fault = BeginCall())
+        return fault;
+    if (uint64_t{file->position} + length > INT32_MAX)
+        return NandIoError;
+    if (!file->file.WriteAt(file->position, from, length))
+        return FromHostError(errno);
+    file->position += length;
+    return static_cast<int32_t>(length);
+}
+
+NandResult NANDGetLength(NANDFileInfo* file, uint32_t* length)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto found = file->file.GetLength();
+    *length = found.value_or(0);
+    return ToResult(found.has_value());
+}
+
+NandResult NANDCreate(const char* path, uint8_t /*permissions*/, uint8_t /*attributes*/)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto host_path = GetFlashHostPath(path);
+    if (!host_path)
+        return NandAccessDenied;
+    HostFile file;
+    const NandResult result = ToResult(file.Open(*host_path, O_WRONLY | O_CREAT | O_EXCL) && file.Close());
+    // What is missing here is a folder, and that must not pass for harmless.
+    return result == NandNoSuchFile ? NandAccessDenied : result;
+}
+
+NandResult NANDDelete(const char* path)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto host_path = GetFlashHostPath(path);
+    return host_path ? ToResult(unlink(host_path->c_str()) == 0) : NandNoSuchFile;
+}
+
+NandResult NANDMove(const char* path, const char* directory)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto source = GetFlashHostPath(path);
+    if (!source)
+        return NandNoSuchFile;
+    if (!SyncPath(*source, O_RDONLY))
+        return FromHostError(errno);
+
+    const auto folder_path = GetFlashHostPath(directory);
+    HostFile folder;
+    if (!folder_path || !folder.Open(*folder_path, O_RDONLY | O_DIRECTORY))
+        return NandAccessDenied;
+    const std::string target = *folder_path + source->substr(source->rfind('/'));
+    return ToResult(std::rename(source->c_str(), target.c_str()) == 0 && folder.Sync());
+}
+
+NandResult NANDGetHomeDir(std::string* path)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    path->assign("/").append(console::flash_home);
+    return NandOk;
+}
+
+NandResult NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    struct statvfs medium = {};
+    if (statvfs(console::GetConfig().flash_root.c_str(), &medium) != 0)
+        return NandAccessDenied;
+
+    const uint64_t free_blocks = uint64_t{medium.f_bavail} * medium.f_frsize / nand_block_size;
+    // Some host file systems have no limit on files, and then report none at all.
+    const uint64_t free_files = medium.f_files == 0 ? UINT64_MAX : medium.f_favail;
+    *answer = 0;
+    if (blocks > std::min(free_blocks, faults.free_blocks))
+        *answer |= NandHomeLacksBlocks | NandSystemLacksBlocks;
+    if (files > std::min(free_files, faults.free_files))
+        *answer |= NandHomeLacksFiles | NandSystemLacksFiles;
+    return NandOk;
+}
+
+namespace console {
+
+std::optional<std::string> GetFlashHostPath(std::string_view path)
+{
+    const std::string& root = GetConfig().flash_root;
+    if (root.empty() || path.starts_with('/'))
+        return ConfinePath(root, path);
+    return ConfinePath((root + "/").append(flash_home), path);
+}
+
+void FailFlashCall(int n, NandResult result)
+{
+    ResetAtPowerOff();
+    faults.fail_at_call = faults.calls + n;
+    faults.failure = result;
+}
+
+void KillAtFlashCall(int n)
+{
+    ResetAtPowerOff();
+    faults.kill_at_call = faults.calls + n;
+}
+
+void LimitFlash(uint32_t free_blocks, uint32_t free_files)
+{
+    ResetAtPowerOff();
+    faults.free_blocks = free_blocks;
+    faults.free_files = free_files;
+}
+
+int GetFlashCallCount()
+{
+    return faults.calls;
+}
+
+} // namespace console

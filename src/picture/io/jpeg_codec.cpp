@@ -1,0 +1,124 @@
+#include "picture/io/jpeg_codec.h"
+
+#include "foundation/system/log.h"
+#include "picture/io/file_bytes.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <jerror.h>
+
+namespace {
+
+/// libjpeg reports an error by a call that must not return, so each step sets a point to jump back to. No object with a
+/// destructor may live inside a step.
+class Decoder {
+public:
+    Decoder()
+    {
+        info.err = jpeg_std_error(&errors);
+        info.client_data = this;
+        errors.error_exit = Fail;
+        errors.emit_message = Warn;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&info); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    bool ReadHeader(std::span<const std::uint8_t> file)
+    {
+        if (setjmp(failure))
+            return false;
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, file.data(), file.size());
+        return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    }
+
+    bool Begin()
+    {
+        if (setjmp(failure))
+            return false;
+        info.out_color_space = JCS_EXT_BGRA;
+        return jpeg_start_decompress(&info);
+    }
+
+    bool ReadRows(std::uint8_t* pixels)
+    {
+        if (setjmp(failure))
+            return false;
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels + std::size_t{info.output_scanline} * info.output_width * info.output_components;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        return true;
+    }
+
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+
+private:
+    [[noreturn]] static void Fail(j_common_ptr common)
+    {
+        std::longjmp(static_cast<Decoder*>(common->client_data)->failure, 1);
+    }
+
+    /// The library only warns of lost data, and would make up the rest of the picture.
+    static void Warn(j_common_ptr common, int /*level*/)
+    {
+        switch (common->err->msg_code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_BOGUS_PROGRESSION: Fail(common);
+        default: break;
+        }
+    }
+
+    std::jmp_buf failure;
+};
+
+bool JPEGSmall_Load(nStream& stream, unsigned& width, unsigned& height, nPixelBuffer& pixels)
+{
+    if (stream.ReadU1() != 0xFF || stream.ReadU1() != 0xD8)
+        return false;
+    stream.Rewind();
+    const nFileBytes file(stream);
+
+    Decoder decoder;
+    if (!decoder.ReadHeader(file.Rest()))
+        return false;
+    if (decoder.info.num_components != 3) {
+        LOG_ERROR << "Small JPEG interface only implements RGB (3 components) decoding!";
+        return false;
+    }
+    width = decoder.info.image_width;
+    height = decoder.info.image_height;
+    const std::size_t size = nPicture::StorageSize(width, height, nPixelFormat::BGRA8);
+    if (size == 0) {
+        LOG_ERROR << "Small JPEG decoder failed to allocate output buffer!";
+        return false;
+    }
+    if (!decoder.Begin()) {
+        LOG_ERROR << "Small JPEG decoder failed (begin)! Error status: " << decoder.errors.msg_code;
+        return false;
+    }
+    pixels = std::make_unique<std::uint8_t[]>(size);
+    return decoder.ReadRows(pixels.get());
+}
+
+} // namespace
+
+nPictureIOSmallCodec::nPictureIOSmallCodec()
+{
+    name = "Small";
+    description = "JPEG Small read-only codec.";
+    flags = FlagRead;
+}
+
+bool nPictureIOSmallCodec::Load(nStream& stream, unsigned& width, unsigned& height, nPixelBuffer& pixels)
+{
+    return JPEGSmall_Load(stream, width, height, pixels);
+}

@@ -1,0 +1,64 @@
+#include "support/picture/picture_files.h"
+
+#include "foundation/core/byte_order.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+#include <stb_image_write.h>
+
+std::vector<std::uint8_t> FlatTga(unsigned width, unsigned height, nPixel color)
+{
+    std::vector<std::uint8_t> file{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0x28};
+    StoreLittle<std::uint16_t>(&file[12], width);
+    StoreLittle<std::uint16_t>(&file[14], height);
+    for (unsigned i = 0; i < width * height; ++i)
+        file.insert(file.end(), {color.b, color.g, color.r, color.a});
+    return file;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigned width, unsigned height,
+                                     int components)
+{
+    jpeg_error_mgr errors;
+    jpeg_compress_struct info{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &bytes, &size);
+
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (unsigned y = 0; y < height; ++y) {
+        auto* row = const_cast<std::uint8_t*>(&rows[y * width * components]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+
+    std::vector<std::uint8_t> file(bytes, bytes + size);
+    std::free(bytes);
+    return file;
+}
+
+void KeepForViewing(const nPicture& picture, const std::string& name)
+{
+    const char* folder = std::getenv("KESTROVA_TEST_PICTURES");
+    nPicture copy(picture);
+    if (!folder || !copy.Convert(nPixelFormat::RGBA8))
+        return;
+    const std::string path = std::string(folder) + '/' + name + ".png";
+    stbi_write_png(path.c_str(), copy.GetWidth(), copy.GetHeight(), 4, copy.GetData().data(), 0);
+}
+
+std::ostream& operator<<(std::ostream& out, nPixel pixel)
+{
+    return out << "rgba(" << +pixel.r << ", " << +pixel.g << ", " << +pixel.b << ", " << +pixel.a << ')';
+}

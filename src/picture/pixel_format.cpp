@@ -30,27 +30,31 @@ unsigned HostShift(Channel channel)
     return std::endian::native == std::endian::little ? channel.shift : 24 - channel.shift;
 }
 
-/// Reorders the bytes of 32-bit pixels, four pixels at a time. Returns how many it did.
+/// Whether red faces blue, and so green faces alpha, across a 32-bit word, as in all the named formats.
+bool HasOppositePairs(const nPixelFormat& format)
+{
+    return format.Is8888() && (format.red.Byte() ^ format.blue.Byte()) == 2;
+}
+
+/// Reorders 32-bit pixels four at a time, with one rotation for each opposite pair. Returns how many it did.
 std::size_t Fast8888Conversion(const std::uint8_t* from, const nPixelFormat& source, std::uint8_t* to,
                                const nPixelFormat& target, std::size_t count)
 {
     using Words [[gnu::vector_size(16)]] = std::uint32_t;
     constexpr std::size_t batch = sizeof(Words) / sizeof(std::uint32_t);
 
-    const auto mover = [](Channel old_place, Channel new_place) {
-        return [down = HostShift(old_place), up = HostShift(new_place)](Words words) {
-            return (words >> down & 0xFF) << up;
-        };
+    const auto pair_mover = [](Channel old_place, Channel new_place) {
+        const std::uint32_t mask = std::rotl(0x00FF00FFu, static_cast<int>(HostShift(new_place)));
+        const unsigned left = (HostShift(new_place) - HostShift(old_place)) % 32, right = (32 - left) % 32;
+        return [=](Words words) { return (words << left | words >> right) & mask; };
     };
-    const auto red = mover(source.red, target.red);
-    const auto green = mover(source.green, target.green);
-    const auto blue = mover(source.blue, target.blue);
-    const auto alpha = mover(source.alpha, target.alpha);
+    const auto red_and_blue = pair_mover(source.red, target.red);
+    const auto green_and_alpha = pair_mover(source.green, target.green);
 
     for (std::size_t i = 0; i < count / batch; ++i) {
         Words words;
         std::memcpy(&words, from + i * sizeof words, sizeof words);
-        words = red(words) | green(words) | blue(words) | alpha(words);
+        words = red_and_blue(words) | green_and_alpha(words);
         std::memcpy(to + i * sizeof words, &words, sizeof words);
     }
     return count / batch * batch;
@@ -83,7 +87,7 @@ void nPixelFormat::ConvertPixels(const std::uint8_t* from, const nPixelFormat& s
                                  const nPixelFormat& target, std::size_t count)
 {
     std::size_t done = 0;
-    if (source.Is8888() && target.Is8888())
+    if (HasOppositePairs(source) && HasOppositePairs(target))
         done = Fast8888Conversion(from, source, to, target, count);
     for (std::size_t i = done; i < count; ++i)
         target.Pack(to + i * target.BytesPerPixel(), source.Unpack(from + i * source.BytesPerPixel()));

@@ -56,7 +56,7 @@ struct nOBB {
 
     nOBB() = default;
     /// Centre and size are taken only when both are given.
-    nOBB(const nVector* centre, const nVector* size, const nMatrix3* orientation = nullptr);
+    nOBB(const nVector* box_centre, const nVector* box_size, const nMatrix3* box_orientation = nullptr);
 
     [[nodiscard]] static nOBB FromMinMax(const nMinMax& box);
 

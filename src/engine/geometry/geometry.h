@@ -100,7 +100,7 @@ public:
 
     /// Replaces the contents by those of a <Geometry> tag. False when its vertices, polygons or materials are missing
     /// or damaged; what could be read stays. A damaged optional section is only dropped.
-    bool FromMetaTag(nMetaFile& file, nMetaTag& tag) override;
+    bool FromMetaTag(nMetaFile& file, const nMetaTag& tag) override;
     /// A new <Geometry> tag; null without vertices, polygons or materials.
     std::unique_ptr<nMetaTag> AsMetaTag(nMetaFile& file) const override;
 

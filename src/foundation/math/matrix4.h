@@ -75,6 +75,12 @@ struct nMatrix4 {
         return product;
     }
     constexpr bool operator==(const nMatrix4&) const = default;
+    /// Whether every element is within a millionth of the identity's.
+    bool IsNearIdentity() const
+    {
+        return std::equal(m.begin(), m.end(), static_identity.m.begin(),
+                          [](float a, float b) { return std::abs(a - b) < nMath::epsilon; });
+    }
 
     /// Transforms all four components of `count` vectors, with no division by w; `out` may be `in`.
     constexpr void Apply(nVector* out, const nVector* in, unsigned count = 1) const

@@ -42,7 +42,7 @@ public:
         console::PoisonMemory(block, block_size);
     }
 
-    bool Contains(const void* block) const { return block >= begin && block < end; }
+    bool Contains(const void* block) const { return block < end && block >= begin; }
 
     int GetUsedCount() const { return used; }
     int GetPeakUsedCount() const { return peak_used; }

@@ -35,6 +35,7 @@ void* nMixedAllocator::AllocAligned(size_t size, size_t alignment)
 
 void nMixedAllocator::Free(void* block)
 {
+#pragma GCC unroll 8
     for (nFixedPool& pool : pools) {
         if (pool.Contains(block))
             return pool.Free(block);

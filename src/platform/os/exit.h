@@ -45,7 +45,8 @@ struct Exit {
 };
 
 /// Lets the TV show a panic or a fatal stop. `show` is called with interrupts off, after the text went to stderr and
-/// before the power-off hooks; the process ends when it returns. Forgotten at power-off.
+/// before the power-off hooks; the process ends when it returns. It must wait on the host, not with console calls,
+/// which would let the game go on. Forgotten at power-off.
 void SetStopScreen(void (*show)(const Exit&));
 
 /// Runs `body` on a thread of the caller's priority and reports how it left the game, or nothing if it returned. The

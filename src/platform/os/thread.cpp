@@ -86,10 +86,15 @@ void SwitchTo(OSThread& next)
     delete std::exchange(retired_fiber, nullptr);
 }
 
-void Wait(State state, void* awaited)
+void RequireThreadContext()
 {
     if (console::IsInInterrupt())
         OSPanic(__FILE__, __LINE__, "An interrupt handler tried to wait.");
+}
+
+void Wait(State state, void* awaited)
+{
+    RequireThreadContext();
     SetState(*current, state, awaited);
     kernel::Reschedule();
 }
@@ -215,6 +220,7 @@ OSThread* OSGetCurrentThread()
 
 void OSSleepTicks(OSTime ticks)
 {
+    RequireThreadContext();
     const OSInterruptLock lock;
     Alarm alarm([sleeper = current] { SetState(*sleeper, State::Runnable); });
     alarm.Set(console::PeekTime() + std::max<OSTime>(ticks, 0));

@@ -1,0 +1,65 @@
+#include "foundation/core/scope.h"
+#include "foundation/memory/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+namespace {
+
+const std::string built_before_main(100, 'x');
+
+struct Plain {
+    std::string with_destructor;
+    char bytes[2000];
+};
+
+struct alignas(256) OverAligned : Plain {};
+
+template <typename T>
+void ExpectEveryFormToUse(nWiiAllocator& bank)
+{
+    const size_t free_size = bank.GetFreeSize();
+    T* const objects[] = {new T, new (std::nothrow) T, new T[2], new (std::nothrow) T[2]};
+    for (T* object : objects) {
+        EXPECT_TRUE(bank.Contains(object));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % alignof(T), 0u);
+    }
+    delete objects[0];
+    delete objects[1];
+    delete[] objects[2];
+    delete[] objects[3];
+    EXPECT_EQ(bank.GetFreeSize(), free_size);
+}
+
+TEST(GlobalHeapTest, StaticConstructorsAlreadyUseMEM1)
+{
+    EXPECT_TRUE(MEM1_base_allocator.Contains(built_before_main.data()));
+}
+
+TEST(GlobalHeapTest, EveryFormOfNewFollowsTheSystemAllocator)
+{
+    ExpectEveryFormToUse<Plain>(MEM1_base_allocator);
+    ExpectEveryFormToUse<OverAligned>(MEM1_base_allocator);
+
+    const ntScopedValue in_mem2(System::system_allocator, &Wii::MEM2_allocator);
+    ExpectEveryFormToUse<Plain>(Wii::MEM2_allocator);
+    ExpectEveryFormToUse<OverAligned>(Wii::MEM2_allocator);
+}
+
+TEST(GlobalHeapTest, RunningOutOfEveryByteStillStopsWithTheMessage)
+{
+    const auto exhaust = [] {
+        // A single free byte would let the stop itself allocate.
+        for (size_t size = 1 << 30; size > 0; size /= 2) {
+            while (WiiMEM2_malloc(size)) {
+            }
+        }
+        System::system_allocator = &Wii::MEM2_allocator;
+        [[maybe_unused]] void* volatile block = ::operator new(24);
+    };
+    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "Failed to allocate 24 byte.s. of memory .MEM2.");
+}
+
+} // namespace

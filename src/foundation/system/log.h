@@ -14,6 +14,7 @@
 #define LOG_HEADING KESTROVA_LOG_LINE("[H] ")
 #define LOG_SCRIPT KESTROVA_LOG_LINE("[S] ")
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the operands that follow must bind to the line.
 #define KESTROVA_LOG_LINE(...) !g_engine_log->IsEnabled() ? void() : *g_engine_log <<= nLogLine(__VA_ARGS__)
 
 /// A line being put together. Each has its own text, so lines never mix, even when an operand logs or lets another

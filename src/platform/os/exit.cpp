@@ -82,6 +82,7 @@ bool IsCaught()
 {
     std::vector<std::string> arguments = console::GetConfig().arguments;
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

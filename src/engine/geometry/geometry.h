@@ -127,6 +127,9 @@ public:
     {
         return vertices[bindings[polygon.first_binding + corner]];
     }
+    /// (P1 - P0) x (P2 - P0): the polygon's normal before it is normalised. Zero with fewer than three corners.
+    nVector GetAreaVector(const nPolygon& polygon) const;
+    nMinMax GetPolygonBounds(const nPolygon& polygon) const;
 
     /// Appends a polygon of at most 65,535 corners.
     void AddPolygon(std::span<const std::uint32_t> vertex_indices, std::uint16_t material = 0);
@@ -217,20 +220,20 @@ private:
     void Measure();
 
     /// Each reads one section of the file, or logs why not and leaves its arrays empty.
-    void ParseMaterials(nMetaFile& file, nMetaTag& section);
-    void ParseRenderWord(nMetaFile& file, nMetaTag& section);
-    void ParseVertex(nMetaFile& file, nMetaTag& section);
-    void ParseAsciiVertex(nMetaFile& file, nMetaTag& section);
-    void ParsePolygon(nMetaFile& file, nMetaTag& section);
-    void ParseAsciiPolygon(nMetaFile& file, nMetaTag& section);
-    void ParsePolygonNormal(nMetaFile& file, nMetaTag& section);
-    void ParseVertexNormal(nMetaFile& file, nMetaTag& section);
-    void ParseSkin(nMetaFile& file, nMetaTag& section);
-    void ParseRGB(nMetaFile& file, nMetaTag& section);
-    void ParseAsciiRGB(nMetaFile& file, nMetaTag& section);
-    void ParseUV(nMetaFile& file, nMetaTag& section);
-    void ParseAsciiUV(nMetaFile& file, nMetaTag& section);
-    void ParseSections(nMetaFile& file, nMetaTag& tag);
+    void ParseMaterials(nMetaFile& file, const nMetaTag& section);
+    void ParseRenderWord(nMetaFile& file, const nMetaTag& section);
+    void ParseVertex(nMetaFile& file, const nMetaTag& section);
+    void ParseAsciiVertex(nMetaFile& file, const nMetaTag& section);
+    void ParsePolygon(nMetaFile& file, const nMetaTag& section);
+    void ParseAsciiPolygon(nMetaFile& file, const nMetaTag& section);
+    void ParsePolygonNormal(nMetaFile& file, const nMetaTag& section);
+    void ParseVertexNormal(nMetaFile& file, const nMetaTag& section);
+    void ParseSkin(nMetaFile& file, const nMetaTag& section);
+    void ParseRGB(nMetaFile& file, const nMetaTag& section);
+    void ParseAsciiRGB(nMetaFile& file, const nMetaTag& section);
+    void ParseUV(nMetaFile& file, const nMetaTag& section);
+    void ParseAsciiUV(nMetaFile& file, const nMetaTag& section);
+    void ParseSections(nMetaFile& file, const nMetaTag& tag);
 
     nEngine& engine;
     nResourceSet* resource_set = nullptr;

@@ -36,7 +36,7 @@ public:
     nGeometryOctree(const nGeometryOctree&) = delete;
     nGeometryOctree& operator=(const nGeometryOctree&) = delete;
 
-    /// Fills an empty node with the listed polygons, halving them up to `depth` times until at most `max` are left.
+    /// Fills an empty node with one or more polygons, halving them up to `depth` times until at most `max` are left.
     void Split(const nGeometry& source, std::vector<unsigned> polygons, unsigned depth, unsigned max);
     /// Destroys all nodes and leaf geometries from here down.
     void Release();
@@ -56,18 +56,15 @@ public:
     nGeometry* GetLeaf() const;
 
 private:
-    struct Plane {
-        float position = 0.0f;
-        unsigned low_count = 0;
-    };
-
+    /// Moves the high part out of `polygons`. It is empty when no position separates them.
+    std::vector<unsigned> TakeHighPart(const nGeometry& source, std::vector<unsigned>& polygons) const;
     /// Bisects [min, max] for the position that has half of the polygons' lowest coordinates below it.
-    static Plane TestSplitAxis(std::span<const float> lowest, float min, float max);
+    static float TestSplitAxis(std::span<const float> lowest, float min, float max);
     void CreateLeaf(const nGeometry& source, std::span<const unsigned> polygons);
     void CullNode(const nFrustum& frustum, const nMatrix4& matrix);
     bool IsVisible() const { return visibility != nFrustum::Outside; }
-    /// The visible node that follows this one in pre-order.
-    const nGeometryOctree* FindNextVisible() const;
+    /// The node that follows this one in pre-order, passing over all that lies below a node out of view.
+    const nGeometryOctree* FindSuccessor() const;
 
     nMinMax bounds;
     nFrustum::Visibility visibility = nFrustum::Outside;

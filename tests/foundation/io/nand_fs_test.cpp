@@ -1,0 +1,90 @@
+#include "foundation/io/nand_fs.h"
+
+#include "foundation/core/scope.h"
+#include "foundation/io/stream.h"
+#include "platform/nand/nand.h"
+#include "support/platform/console_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+class FlashFiles : public ConsoleTest {
+protected:
+    FlashFiles()
+    {
+        errors.clear();
+        EXPECT_TRUE(nIONandFS::Init());
+        WriteFlashFile("home/save", content);
+    }
+    ~FlashFiles() override { flash.CloseAllHandles(); }
+
+    static void Note(WiiErrorMngr::WiiError error, int /*parameter*/) { errors.push_back(error); }
+
+    static inline std::vector<int> errors;
+    ntScopedValue<decltype(nIONandFS::notify_error)> hook{nIONandFS::notify_error, Note};
+    nIOBaseFS& flash = *nStream::GetSaveFilesystem();
+    const std::string content = std::string(64, 'a');
+    nStream stream;
+};
+
+TEST_F(FlashFiles, MoveWholeUnitsFromTheStart)
+{
+    std::string bytes(96, 'b');
+    ASSERT_TRUE(stream.OpenWrite("nand:save"));
+    EXPECT_EQ(stream.Write(bytes.data(), 33), 0u);
+    EXPECT_EQ(stream.Write(bytes.data(), 32), 32u);
+    EXPECT_FALSE(stream.Seek(0));
+
+    ASSERT_TRUE(stream.OpenRead("nand:/home/save"));
+    EXPECT_EQ(stream.Read(bytes.data(), 33), 0u);
+    EXPECT_EQ(stream.Read(bytes.data(), 96), 64u);
+    EXPECT_EQ(bytes.substr(0, 64), std::string(32, 'b') + std::string(32, 'a'));
+
+    WriteFlashFile("home/odd", "odd");
+    EXPECT_EQ(nStream::FileLoad("nand:odd").data(), nullptr);
+    EXPECT_FALSE(nStream::TestFileExists("nand:missing"));
+    EXPECT_FALSE(stream.OpenWrite("nand:missing"));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FlashFiles, ResultsBecomeTheConsolesErrors)
+{
+    for (const int result : {-5, -15, -4, -2, -3, -9, -11, -64, -12, -100}) {
+        console::FailFlashCall(1, static_cast<NandResult>(result));
+        EXPECT_EQ(flash.OpenDirect("save", true, false, false), nullptr);
+    }
+    EXPECT_THAT(errors, ElementsAre(2, 2, 3, 4, 4, 4, 4, 5));
+}
+
+TEST_F(FlashFiles, EveryFailureIsBothReturnedAndReported)
+{
+    const auto use = [this] {
+        std::string bytes = content;
+        nIOHandle* file = flash.FileExists("save") ? flash.OpenDirect("save", true, true, false) : nullptr;
+        return file && flash.Size(file) == 64 && flash.Read(file, bytes.data(), 32) == 32 &&
+               flash.Write(file, bytes.data(), 32) == 32 && flash.Close(file);
+    };
+    constexpr int calls = 7;
+    for (int n = 1; n <= calls + 1; ++n) {
+        errors.clear();
+        console::FailFlashCall(n);
+        EXPECT_EQ(use(), n > calls) << n;
+        EXPECT_EQ(errors, std::vector<int>(n > calls ? 0 : 1, 5)) << n;
+    }
+    console::FailFlashCall(0);
+}
+
+TEST_F(FlashFiles, HandleStaysOpenUntilItClosesProperly)
+{
+    nIOHandle* file = flash.Open("save");
+    console::FailFlashCall(1);
+    EXPECT_FALSE(flash.Close(file));
+    EXPECT_TRUE(flash.Close(file));
+    EXPECT_FALSE(flash.Close(file));
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "platform/nand/nand.h"
+
+#include "platform/nand/banner.h"
+#include "support/platform/console_test.h"
+
+#include <csignal>
+
+using namespace std::string_literals;
+
+namespace {
+
+class Flash : public ConsoleTest {
+protected:
+    Flash() { EXPECT_EQ(NANDInit(), NandOk); }
+
+    /// Writes a file under /tmp and moves it home, as a save does.
+    static bool Save(const std::string& bytes)
+    {
+        NANDFileInfo file;
+        std::string home;
+        return NANDCreate("/tmp/save", 0, 0) == NandOk && NANDOpen("/tmp/save", &file, NandAccessWrite) == NandOk &&
+               NANDWrite(&file, bytes.data(), bytes.size()) == std::ssize(bytes) && NANDClose(&file) == NandOk &&
+               NANDGetHomeDir(&home) == NandOk && NANDMove("/tmp/save", home.c_str()) == NandOk;
+    }
+
+    static constexpr int calls_per_save = 6;
+    NANDFileInfo file;
+};
+
+TEST_F(Flash, OpenNeitherCreatesNorTruncates)
+{
+    EXPECT_EQ(NANDOpen("a", &file, NandAccessWrite), NandNoSuchFile);
+    WriteFlashFile("home/a", "0123456789");
+    ASSERT_EQ(NANDOpen("a", &file, NandAccessRead | NandAccessWrite), NandOk);
+    EXPECT_EQ(NANDWrite(&file, "ab", 2), 2);
+    char rest[32] = {};
+    EXPECT_EQ(NANDRead(&file, rest, sizeof(rest)), 8);
+    EXPECT_STREQ(rest, "23456789");
+    EXPECT_EQ(NANDClose(&file), NandOk);
+    EXPECT_EQ(ReadFlashFile("home/a"), "ab23456789");
+}
+
+TEST_F(Flash, OnlyAMissingFileLooksHarmless)
+{
+    WriteFlashFile("home/folder/a", "x");
+    EXPECT_EQ(NANDDelete("none"), NandNoSuchFile);
+    EXPECT_EQ(NANDOpen("folder", &file, NandAccessRead), NandAccessDenied);
+    EXPECT_EQ(NANDCreate("folder/a", 0, 0), NandAccessDenied);
+    EXPECT_EQ(NANDCreate("none/a", 0, 0), NandAccessDenied);
+    EXPECT_EQ(NANDMove("folder/a", "/none"), NandAccessDenied);
+    ASSERT_EQ(NANDOpen("/home/folder/a", &file, NandAccessRead), NandOk);
+    EXPECT_EQ(NANDWrite(&file, "y", 1), NandAccessDenied);
+    EXPECT_EQ(ReadFlashFile("home/folder/a"), "x");
+}
+
+TEST_F(Flash, NoPathLeavesIt)
+{
+    WriteDiscFile("victim", "x");
+    for (const std::string& path : {"/../disc/victim"s, "../../disc/victim"s, DiscPath("victim").string()}) {
+        EXPECT_EQ(NANDOpen(path.c_str(), &file, NandAccessRead), NandNoSuchFile) << path;
+        EXPECT_EQ(NANDDelete(path.c_str()), NandNoSuchFile) << path;
+        EXPECT_EQ(NANDMove(path.c_str(), "/home"), NandNoSuchFile) << path;
+        EXPECT_EQ(NANDCreate((path + "2").c_str(), 0, 0), NandAccessDenied) << path;
+    }
+    WriteFlashFile("home/victim", "y");
+    EXPECT_EQ(NANDMove("victim", "/../disc"), NandAccessDenied);
+    EXPECT_EQ(ReadDiscFile("victim"), "x");
+}
+
+TEST_F(Flash, FailingAnyCallOfASaveKeepsTheOldOne)
+{
+    ASSERT_TRUE(Save("old"));
+    for (int n = 1; n <= calls_per_save; ++n) {
+        console::FailFlashCall(n);
+        EXPECT_FALSE(Save("newer")) << n;
+        EXPECT_EQ(ReadFlashFile("home/save"), "old") << n;
+        PowerCycle();
+        ASSERT_EQ(NANDInit(), NandOk);
+    }
+    EXPECT_TRUE(Save("newer"));
+    EXPECT_EQ(ReadFlashFile("home/save"), "newer");
+    EXPECT_EQ(console::GetFlashCallCount(), 1 + calls_per_save);
+}
+
+TEST_F(Flash, KillTearsTheWriteButNotTheSave)
+{
+    ASSERT_TRUE(Save("old"));
+    constexpr int write_call = 3;
+    EXPECT_EXIT((console::KillAtFlashCall(write_call), Save("abcdef")), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFlashFile("tmp/save"), "abc");
+    EXPECT_EQ(ReadFlashFile("home/save"), "old");
+}
+
+TEST_F(Flash, CheckReportsWhatIsLacking)
+{
+    const auto check = [](uint32_t blocks, uint32_t files) {
+        uint32_t answer = 99;
+        EXPECT_EQ(NANDCheck(blocks, files, &answer), NandOk);
+        return answer;
+    };
+    EXPECT_EQ(check(1, 1), 0u);
+    if (std::filesystem::space(FlashPath()).available / nand_block_size < UINT32_MAX) {
+        EXPECT_EQ(check(UINT32_MAX, 1), 0b0101u);
+    }
+    console::LimitFlash(3, 1);
+    EXPECT_EQ(check(3, 1), 0u);
+    EXPECT_EQ(check(4, 1), 0b0101u);
+    EXPECT_EQ(check(3, 2), 0b1010u);
+}
+
+TEST(Banner, HeaderIsBigEndianWithTerminatedLines)
+{
+    std::vector<uint8_t> banner(NANDBannerSize(8), 0xEE);
+    NANDInitBanner(banner, 0x10, std::u16string(40, u'\x1E9'), u"");
+
+    std::string expected = "WIBN\0\0\0\x10"s + std::string(24, '\0');
+    for (int i = 0; i < 31; ++i)
+        expected += "\x01\xE9";
+    expected += "\0\0\0 "s;
+    expected.resize(61600);
+    EXPECT_TRUE(std::string(banner.begin(), banner.end()) == expected);
+}
+
+} // namespace

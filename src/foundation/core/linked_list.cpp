@@ -53,7 +53,7 @@ nLinkedList::~nLinkedList()
 nLinkedListEntry* nLinkedList::Get(int index) const
 {
     if (index < 0 || index >= count) {
-        LOG_ERROR << "out of bound linked list access.\n";
+        LOG_ERROR << "out of bound linked list access.";
         return nullptr;
     }
 
@@ -172,6 +172,6 @@ nLinkedListEntryId* nLinkedListId::Find(const nString& name, bool log) const
             return named;
 
     if (log)
-        LOG_WARNING << "LListID failed to find '" << name.View() << "'.\n";
+        LOG_WARNING << "LListID failed to find '" << name << "'.";
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #define LOG_INFO KESTROVA_LOG_LINE("[|] ")
 #define LOG_HEADING KESTROVA_LOG_LINE("[H] ")
 #define LOG_SCRIPT KESTROVA_LOG_LINE("[S] ")
+#define LOG_PLAIN KESTROVA_LOG_LINE("")
 
 // NOLINTNEXTLINE(bugprone-macro-parentheses): the operands that follow must bind to the line.
 #define KESTROVA_LOG_LINE(...) !g_engine_log->IsEnabled() ? void() : *g_engine_log <<= nLogLine(__VA_ARGS__)

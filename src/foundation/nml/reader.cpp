@@ -1,0 +1,463 @@
+#include "foundation/io/stream.h"
+#include "foundation/nml/parser.h"
+#include "foundation/nml/scanner.h"
+#include "foundation/system/log.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+using Type = nMetaTag::Type;
+
+constexpr int format_version = 1;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// How a file came to be read.
+struct Origin {
+    const nMetaFile* parent = nullptr; ///< The file that includes it.
+    const Origin* parent_origin = nullptr;
+    unsigned depth = 0; ///< Of the tag that includes it.
+
+    bool IsInside(const nString& path) const
+    {
+        return (parent && parent->name == path) || (parent_origin && parent_origin->IsInside(path));
+    }
+};
+
+bool LoadFile(const nString& path, nMetaFile& file, const Origin& origin);
+
+/// A recursive-descent parser over the text of one file. Each tag is linked before it is parsed, so that `#append` can
+/// refer to whatever has been read so far.
+class Reader {
+public:
+    Reader(const char* text_begin, const char* text_end, const nMetaFile& read_file, const Origin& file_origin)
+        : position(text_begin), end(text_end), file(read_file), origin(file_origin), depth(file_origin.depth)
+    {
+    }
+
+    const char* GetPosition() const { return position; }
+
+    /// Moves past white space and comments; false when the text ends there.
+    bool SkipToToken()
+    {
+        position = SkipSpace(position, end);
+        return position < end;
+    }
+
+    bool ReadTag(nMetaTag& tag);
+
+private:
+    /// NUL at the end of the text.
+    char Peek() const { return position < end ? *position : '\0'; }
+
+    bool Accept(char wanted)
+    {
+        if (position == end || *position != wanted)
+            return false;
+        ++position;
+        return true;
+    }
+
+    bool AcceptToken(char wanted) { return SkipToToken() && Accept(wanted); }
+
+    std::string_view TakeWord();
+    std::optional<std::string_view> TakeQuoted();
+    std::optional<std::uint32_t> TakeSize();
+    bool StepToArgument();
+
+    bool ReadItems(nMetaTag& tag);
+    bool ReadItem(nMetaTag& tag);
+    bool ReadChild(nMetaTag& tag);
+    bool ReadValue(nMetaTag& tag);
+    bool ReadNumber(nMetaTag& tag);
+    bool ReadString(nMetaTag& tag);
+    bool ReadShortcut(nMetaTag& tag);
+    bool ReadBinary(nMetaTag& tag);
+    bool ReadEncodedBytes(nMetaTag& tag, std::uint32_t length, std::uint32_t raw_size, nMetaTag::Binary encoding);
+    bool ReadDirective(nMetaTag& tag);
+    bool ReadInclude(nMetaTag& tag);
+    void Include(nMetaTag& tag, const nString& path) const;
+    bool ReadAppend(nMetaTag& tag);
+    bool AppendLiteral(const nMetaTag& tag, std::string& text);
+    bool AppendReference(const nMetaTag& tag, std::string& text);
+
+    /// These log an error and return false.
+    template <typename... Words>
+    bool Fail(const Words&... words) const
+    {
+        LOG_ERROR << (((nLogLine("In file '") << file.name << "': ") << ... << words)).GetText();
+        return false;
+    }
+
+    bool FailIn(const nMetaTag& tag, std::string_view what) const { return Fail(what, ", metatag '", tag.name, "'."); }
+    bool FailType(const nMetaTag& tag) const { return Fail("Incoherent type in tag '", tag.name, "' declaration."); }
+
+    bool FailBinary(const nMetaTag& tag, const char* expected) const
+    {
+        return Fail("Expected ", expected, " in binary tag '", tag.name, "' declaration.");
+    }
+
+    const char* position;
+    const char* end;
+    const nMetaFile& file;
+    const Origin& origin;
+    unsigned depth; ///< How many tags are open.
+};
+
+bool TakesChildren(const nMetaTag& tag)
+{
+    return tag.GetType() == Type::None || tag.GetType() == Type::List;
+}
+
+std::string_view Reader::TakeWord()
+{
+    const char* const begin = position;
+    position = SkipEntry(position, end);
+    return {begin, position};
+}
+
+/// The rest of a string whose opening quote has been read; none when it is not closed.
+std::optional<std::string_view> Reader::TakeQuoted()
+{
+    const char* const begin = position;
+    position = RunToEOS(position, end);
+    const std::string_view text(begin, position);
+    return Accept('"') ? std::optional(text) : std::nullopt;
+}
+
+/// None without a digit. A number that does not fit reads as the largest size, which no text can satisfy.
+std::optional<std::uint32_t> Reader::TakeSize()
+{
+    if (!IsDigit(Peek()))
+        return std::nullopt;
+    std::uint32_t size = std::numeric_limits<std::uint32_t>::max();
+    position = std::from_chars(position, end, size).ptr;
+    return size;
+}
+
+/// Moves past a directive's '(' or the separator behind an argument, which may be any one character. False when that
+/// character is the closing ')'.
+bool Reader::StepToArgument()
+{
+    if (Accept(')'))
+        return false;
+    if (position < end)
+        ++position;
+    SkipToToken();
+    return true;
+}
+
+bool Reader::ReadTag(nMetaTag& tag)
+{
+    if (!AcceptToken('<'))
+        return false;
+
+    tag.name = TakeWord();
+    if (depth >= nMetaParser::max_depth)
+        return FailIn(tag, "Tags nested too deeply");
+    if (!SkipToToken())
+        return FailIn(tag, "Mangled definition");
+
+    // A name followed by neither '=' nor '>' is a whole tag all the same.
+    if (!Accept('='))
+        Accept('>');
+    else if (!ReadItems(tag))
+        return false;
+
+    if (tag.GetType() == Type::None)
+        tag.SetEmpty();
+    return true;
+}
+
+bool Reader::ReadItems(nMetaTag& tag)
+{
+    while (SkipToToken()) {
+        if (Accept('>'))
+            return true;
+        if (!ReadItem(tag))
+            return false;
+    }
+    return FailIn(tag, "Mangled definition");
+}
+
+bool Reader::ReadItem(nMetaTag& tag)
+{
+    if (Accept('#'))
+        return ReadDirective(tag);
+    if (Peek() == '<')
+        return TakesChildren(tag) ? ReadChild(tag) : FailType(tag);
+    return tag.GetType() == Type::None ? ReadValue(tag) : FailType(tag);
+}
+
+bool Reader::ReadChild(nMetaTag& tag)
+{
+    tag.SetList();
+    ++depth;
+    const bool read = ReadTag(*tag.AddChild(std::make_unique<nMetaTag>()));
+    --depth;
+    return read || Fail("");
+}
+
+bool Reader::ReadValue(nMetaTag& tag)
+{
+    const char first = Peek();
+    if (IsDigit(first) || first == '-' || first == '.')
+        return ReadNumber(tag);
+    if (Accept('"'))
+        return ReadString(tag);
+    if (Accept('='))
+        return ReadBinary(tag);
+    if (Accept('@'))
+        return ReadShortcut(tag);
+    return FailIn(tag, std::string("Unexpected '") + first + "' in assignation");
+}
+
+bool Reader::ReadNumber(nMetaTag& tag)
+{
+    if (IsConstantFloat(position, end))
+        tag.SetFloat(nString::atof(position, end, true));
+    else
+        tag.SetInt(nString::atoi(position, end));
+
+    Accept('-');
+    TakeWord();
+    return Peek() == '>' || FailIn(tag, "Unexpected trailing expression following value");
+}
+
+bool Reader::ReadString(nMetaTag& tag)
+{
+    const auto text = TakeQuoted();
+    if (!text)
+        return FailIn(tag, "Mangled string declaration");
+
+    tag.SetString(*text);
+    if (!SkipToToken())
+        return FailIn(tag, "Unexpected EOF after string declaration");
+    return Peek() == '>' || FailIn(tag, "Unexpected trailing expression following string object");
+}
+
+bool Reader::ReadShortcut(nMetaTag& tag)
+{
+    if (!Accept('"'))
+        return FailIn(tag, "Expected string as shortcut adress");
+    const auto path = TakeQuoted();
+    if (!path)
+        return FailIn(tag, "Mangled shortcut declaration");
+
+    tag.SetShortcut(*path);
+    if (position == end)
+        return FailIn(tag, "Unexpected EOF after shortcut declaration");
+    return Peek() == '>' || FailIn(tag, "Unexpected trailing expression following shortcut object");
+}
+
+bool Reader::ReadBinary(nMetaTag& tag)
+{
+    const auto length = TakeSize();
+    if (!length)
+        return FailBinary(tag, "encoded size");
+    if (!Accept(':'))
+        return FailBinary(tag, "size delimiter");
+    const auto raw_size = TakeSize();
+    if (!raw_size)
+        return FailBinary(tag, "binary size");
+
+    const auto encoding = Accept('@') ? nMetaTag::Binary::YEnc : nMetaTag::Binary::UU;
+    if (!Accept('\n'))
+        return FailBinary(tag, "EOL following binary size");
+    return ReadEncodedBytes(tag, *length, *raw_size, encoding);
+}
+
+bool Reader::ReadEncodedBytes(nMetaTag& tag, std::uint32_t length, std::uint32_t raw_size, nMetaTag::Binary encoding)
+{
+    if (length >= end - position || position[length] != '>')
+        return Fail("Expected closing tag in tag '", tag.name, "'.");
+    // Callers allocate what the tag claims to hold, and neither encoding makes anything smaller.
+    if (raw_size > length)
+        return FailBinary(tag, "binary size within encoded size");
+
+    tag.SetEncodedBinary({reinterpret_cast<const std::uint8_t*>(position), length}, raw_size, encoding);
+    position += length;
+    return true;
+}
+
+bool Reader::ReadDirective(nMetaTag& tag)
+{
+    const std::string_view directive = TakeWord();
+    if (directive == "include")
+        return TakesChildren(tag) ? ReadInclude(tag) : FailType(tag);
+    if (directive == "append")
+        return tag.GetType() == Type::None ? ReadAppend(tag) : FailType(tag);
+    return FailIn(tag, "Unknown preprocessor directive");
+}
+
+/// Of several arguments, only the last counts.
+bool Reader::ReadInclude(nMetaTag& tag)
+{
+    if (!SkipToToken() || Peek() != '(')
+        return false;
+
+    nString path;
+    while (StepToArgument()) {
+        const auto argument = Accept('"') ? TakeQuoted() : std::nullopt;
+        if (!argument)
+            return false;
+        path = *argument;
+        SkipToToken();
+    }
+    Include(tag, path);
+    return true;
+}
+
+void Reader::Include(nMetaTag& tag, const nString& path) const
+{
+    const Origin included_origin{&file, &origin, depth + 1};
+    nMetaFile included;
+    if (included_origin.IsInside(path) || !LoadFile(path, included, included_origin)) {
+        LOG_ERROR << "Failed to include external NML file '" << path << "' from file '" << file.name << "'.";
+        return;
+    }
+
+    tag.SetList();
+    for (nMetaTag& root : included.Roots(false))
+        tag.AddChild(included.UnlinkRoot(&root));
+}
+
+bool Reader::ReadAppend(nMetaTag& tag)
+{
+    if (!SkipToToken() || Peek() != '(')
+        return FailIn(tag, "Mangled preprocessor directive");
+
+    std::string text;
+    while (StepToArgument()) {
+        if (Accept(','))
+            SkipToToken();
+        if (!(Accept('<') ? AppendReference(tag, text) : AppendLiteral(tag, text)))
+            return false;
+    }
+
+    tag.SetString(text);
+    return (SkipToToken() && Peek() == '>') || FailIn(tag, "Unexpected trailing expression following string object");
+}
+
+bool Reader::AppendLiteral(const nMetaTag& tag, std::string& text)
+{
+    if (!Accept('"'))
+        return FailIn(tag, "Unexpected character in preprocessor directive");
+    const auto literal = TakeQuoted();
+    if (!literal)
+        return FailIn(tag, "Mangled shortcut declaration");
+    text += *literal;
+    return true;
+}
+
+bool Reader::AppendReference(const nMetaTag& tag, std::string& text)
+{
+    const char* const close = Find(position, end, '>');
+    if (!close)
+        return FailIn(tag, "Mangled tag declaration in preprocessor directive");
+    const std::string path(position, close);
+    position = close + 1;
+
+    const nMetaTag* source = file.GetTag(path.c_str());
+    if (!source && origin.parent)
+        source = origin.parent->GetTag(path.c_str());
+    if (!source)
+        return FailIn(tag, "Preprocessor argument tag '" + path + "' not found");
+    if (!source->GetString())
+        return FailIn(*source, "Preprocessor directive #append only support string");
+    text += source->GetString();
+    return true;
+}
+
+void WarnOfVersion(const nMetaTag& header, const nString& path)
+{
+    const bool is_int = header.GetType() == Type::Int;
+    if (!is_int && header.GetType() != Type::Float)
+        LOG_WARNING << "Unknown NML header version identification method in file '" << path << "'.";
+    else if (is_int && header.GetInt() > format_version)
+        LOG_WARNING << "Newer version NML header found (" << header.GetInt() << ">" << format_version << " in file '"
+                    << path << "').";
+    else if (header.GetFloat() > format_version)
+        LOG_WARNING << "Newer version NML header found (" << header.GetFloat() << ">" << format_version << ") in file '"
+                    << path << "'.";
+}
+
+bool ReadHeader(Reader& reader, const nString& path)
+{
+    nMetaTag header;
+    if (!reader.ReadTag(header)) {
+        LOG_ERROR << "Invalid NML file '" << path << "'.";
+        return false;
+    }
+    if (header.name != "NML") {
+        LOG_ERROR << "Unknown NML variant in file '" << path << "'.";
+        return false;
+    }
+    WarnOfVersion(header, path);
+    return true;
+}
+
+bool ReadDocument(std::string_view text, nMetaFile& file, const Origin& origin)
+{
+    Reader reader(text.data(), text.data() + text.size(), file, origin);
+    if (!ReadHeader(reader, file.name))
+        return false;
+
+    while (reader.SkipToToken())
+        if (!reader.ReadTag(*file.AddRoot(std::make_unique<nMetaTag>())))
+            return false;
+    return true;
+}
+
+bool LoadFile(const nString& path, nMetaFile& file, const Origin& origin)
+{
+    file.Free();
+    file.name = path;
+
+    const nFileData data = nStream::FileLoad(path.View().data());
+    if (data.empty()) {
+        LOG_ERROR << "Could not access file '" << path << "'.";
+        return false;
+    }
+    return ReadDocument(data.Text(), file, origin);
+}
+
+} // namespace
+
+bool nMetaParser::Load(const char* path, nMetaFile& file, const nMetaFile* parent)
+{
+    // The copy matters: `path` may be the file's own name, or the text of one of its tags.
+    return path && LoadFile(nString(path), file, Origin{parent});
+}
+
+std::unique_ptr<nMetaFile> nMetaParser::Load(const char* path)
+{
+    auto file = std::make_unique<nMetaFile>();
+    return Load(path, *file) ? std::move(file) : nullptr;
+}
+
+bool nMetaParser::LoadText(std::string_view text, nMetaFile& file, const char* name)
+{
+    nString new_name = name;
+    file.Free();
+    file.name = std::move(new_name);
+    return ReadDocument(text, file, Origin{});
+}
+
+bool nMetaParser::ParseTag(nMetaTag* tag, const nMetaFile& file, const char* begin, const char* end, const char** next,
+                           const nMetaFile* parent)
+{
+    const Origin origin{parent};
+    Reader reader(begin, end, file, origin);
+    if (!tag || !reader.ReadTag(*tag))
+        return false;
+    if (next)
+        *next = reader.GetPosition();
+    return true;
+}

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/// Starts the library afresh: default state, a black embedded frame buffer, no callbacks. Needs `VIInit`.
+/// Starts the library afresh: default state, a black embedded frame buffer, no callbacks.
 void GXInit();
 
 // Vertex layout

@@ -24,6 +24,9 @@ int LevelExtent(int full_extent, int level);
 /// Bytes of a texture's first `levels` levels.
 std::size_t TextureSize(GXTexFmt format, int width, int height, int levels = 1);
 
+/// Widens five bits of red, six of green and five of blue to an opaque colour.
+GXColor UnpackRgb565(unsigned packed);
+
 /// One level as plain rows, top to bottom.
 std::vector<GXColor> DecodeTexture(GXTexFmt format, int width, int height, const std::uint8_t* tiles);
 

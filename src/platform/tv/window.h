@@ -8,6 +8,10 @@ union SDL_Event;
 
 namespace console {
 
+/// Makes OpenGL ready: in a window or, headless, off screen. Where the host cannot do that, the program ends with a
+/// message and status 1. The window outlasts a power-off, as a TV would.
+void OpenWindow();
+
 /// The hook is handed every event of the host: keys, mouse, controllers, and `SDL_QUIT` when the window is closed. It
 /// is mostly called from the retrace interrupt, so it must not wait. Headless it is never called.
 void SetWindowEventHook(std::function<void(const SDL_Event&)> hook);

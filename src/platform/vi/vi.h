@@ -49,6 +49,7 @@ void VISetBlack(bool black);
 inline void VISetGamma(int) {}
 void VIFlush();
 
+/// Returns at once before `VIInit`.
 void VIWaitForRetrace();
 std::uint32_t VIGetRetraceCount();
 

@@ -84,7 +84,8 @@ TEST_F(Pack, NamesWhatItCannotPackAndLeavesTheDiscAlone)
     EXPECT_THAT(PackDisc(ScratchPath("missing"), DiscPath()), Optional(HasSubstr("missing")));
     EXPECT_THAT(PackDisc(source, source / "disc"), Optional(HasSubstr("inside")));
     const std::string long_part(200, 'n');
-    for (const std::string& name : {std::string("a\"b"), std::string("a\\"), long_part + "/" + long_part + "/" + long_part}) {
+    for (const std::string& name :
+         {std::string("a\"b"), std::string("a\\"), long_part + "/" + long_part + "/" + long_part}) {
         WriteHostFile(source / name, "x");
         EXPECT_THAT(PackDisc(source, DiscPath()), Optional(HasSubstr(name)));
         fs::remove(source / name);

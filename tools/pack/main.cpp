@@ -7,7 +7,8 @@ int main(int argc, char** argv)
 {
     constexpr int bad_usage = 2;
     if (argc != 3) {
-        std::fputs("usage: kestrova-pack FOLDER DISC\nPacks FOLDER into DISC/kestrova.nac and DISC/kestrova.idx.\n", stderr);
+        std::fputs("usage: kestrova-pack FOLDER DISC\nPacks FOLDER into DISC/kestrova.nac and DISC/kestrova.idx.\n",
+                   stderr);
         return bad_usage;
     }
     if (const auto failure = PackDisc(argv[1], argv[2])) {

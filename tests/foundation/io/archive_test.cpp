@@ -28,8 +28,8 @@ const std::string old_archive =
 
 std::string Entry(const char* name, const char* method, int offset, int length, int stored_length)
 {
-    return nString::Format(R"(<Entry=<ID="%s"><CompLen=%d><Len=%d><Method="%s"><Offset=%d>>)", name, stored_length, length,
-                           method, offset)
+    return nString::Format(R"(<Entry=<ID="%s"><CompLen=%d><Len=%d><Method="%s"><Offset=%d>>)", name, stored_length,
+                           length, method, offset)
         .c_str();
 }
 
@@ -64,7 +64,8 @@ protected:
 
     static bool WriteBothFiles(nArchive& writer)
     {
-        return writer.MemoryBlockWrite("ab", "xyz", 3, nArchive::store_raw) && writer.MemoryBlockWrite("d/z", "hello", 5, 0);
+        return writer.MemoryBlockWrite("ab", "xyz", 3, nArchive::store_raw) &&
+               writer.MemoryBlockWrite("d/z", "hello", 5, 0);
     }
 
     LogCapture log;
@@ -114,7 +115,8 @@ TEST_F(Archives, AnyAlignmentScansWhateverWasOpenBefore)
         writer.verbose = true;
         writer.field_alignment = alignment;
         ASSERT_TRUE(writer.CreateNew("out"));
-        ASSERT_TRUE(writer.MemoryBlockWrite(longest_name.c_str(), "", 0, 6) && WriteBothFiles(writer) && writer.Close());
+        ASSERT_TRUE(writer.MemoryBlockWrite(longest_name.c_str(), "", 0, 6) && WriteBothFiles(writer) &&
+                    writer.Close());
         ASSERT_TRUE(Connect(files.Text("out")));
         ExpectBothFiles();
         EXPECT_EQ(Load(longest_name.c_str()), "");
@@ -146,9 +148,9 @@ TEST_F(Archives, IndexSkipsWhatItCannotTrust)
 {
     std::string odd_alignments = aligned_archive;
     odd_alignments.replace(4, 8, "\xFF\xFF\xFF\x7F\xFE\xFF\xFF\xFF");
-    const std::string bad_entries = R"(<Other><Entry=<ID="bad"><CompLen=3><Len=3><Method="Raw">>)" + Entry("bad", "Lzma", 28, 3, 3) +
-                                    Entry("bad", "Raw", -1, 3, 3) + Entry("bad", "Raw", 28, 99, 3) +
-                                    Entry("bad", "Zlib", 52, -1, 16);
+    const std::string bad_entries = R"(<Other><Entry=<ID="bad"><CompLen=3><Len=3><Method="Raw">>)" +
+                                    Entry("bad", "Lzma", 28, 3, 3) + Entry("bad", "Raw", -1, 3, 3) +
+                                    Entry("bad", "Raw", 28, 99, 3) + Entry("bad", "Zlib", 52, -1, 16);
     ASSERT_TRUE(Connect(odd_alignments, bad_entries + sound_entries + Entry("ab", "Raw", 0, 4, 4)));
     ExpectBothFiles();
     EXPECT_FALSE(archive.FileExists("bad"));

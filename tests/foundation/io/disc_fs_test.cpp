@@ -97,7 +97,8 @@ TEST_F(DiscErrors, LoadingDotsCycleEveryThirdOfASecond)
     const OSTime start = console::PeekTime();
     EXPECT_EQ(stream.ReadU1(), 'c');
     ASSERT_EQ(OSTicksToMilliseconds(console::PeekTime() - start) / 330, 5);
-    EXPECT_THAT(calls, ElementsAre("begin", "error 7", "error 11", "error 11.", "error 11..", "error 11...", "error 11", "resume"));
+    EXPECT_THAT(calls, ElementsAre("begin", "error 7", "error 11", "error 11.", "error 11..", "error 11...", "error 11",
+                                   "resume"));
 }
 
 TEST_F(DiscErrors, BeforeVideoAReadWaitsForTheDiscWithoutDrawing)

@@ -65,7 +65,8 @@ TEST_F(Streams, EveryFileSystemReadsAndSeeksLikeAnArrayOfBytes)
                 char* const to = buffer + random() % 2;
                 const std::string expected = content.substr(target, count);
                 ASSERT_EQ(stream.Read(to, count), expected.size());
-                ASSERT_TRUE(std::string(to, expected.size() + 32) == expected + std::string(32, '#')) << target << "+" << count;
+                ASSERT_TRUE(std::string(to, expected.size() + 32) == expected + std::string(32, '#'))
+                    << target << "+" << count;
                 ASSERT_EQ(stream.Tell(), target + expected.size());
             }
         }
@@ -181,8 +182,8 @@ TEST_F(Streams, NoFileSystemClosesAnothersHandle)
     nIOHandle* handle = files.fs.Open("a");
     nIOArchiveFS archive;
     nStream::SetDefaultFilesystem(nullptr);
-    for (nIOBaseFS* other : std::initializer_list<nIOBaseFS*>{nStream::GetDefaultFilesystem(), nStream::GetSaveFilesystem(),
-                                                              &nStream::memory_cache, &archive})
+    for (nIOBaseFS* other : std::initializer_list<nIOBaseFS*>{
+             nStream::GetDefaultFilesystem(), nStream::GetSaveFilesystem(), &nStream::memory_cache, &archive})
         EXPECT_FALSE(other->Close(handle)) << other->GetName();
     EXPECT_TRUE(files.fs.Close(handle));
     EXPECT_FALSE(files.fs.Close(handle));

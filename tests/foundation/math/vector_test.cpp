@@ -2,6 +2,7 @@
 #include "foundation/math/color.h"
 #include "foundation/math/rect.h"
 #include "foundation/system/rand.h"
+#include "support/foundation/log_capture.h"
 #include "support/foundation/math_checks.h"
 
 TEST(Vector, NewVectorsHaveUnitWAndChangedOnesKeepTheirs)
@@ -52,6 +53,14 @@ TEST(Vector, RandomizeDrawsZFirst)
     const float z = nRand::FRRand(-2, 5), y = nRand::FRRand(-2, 5), x = nRand::FRRand(-2, 5);
     nRand::Seed(77);
     EXPECT_TRUE(Near(nVector::Randomize(-2, 5), {x, y, z, 1}, 0));
+}
+
+TEST(Vector, DumpsToTheLog)
+{
+    LogCapture log;
+    nVector(1, 2.5f, 3).Dump("aim");
+    nVector().Dump();
+    EXPECT_EQ(log.GetText(), "[S] Vector 'aim' = {1,2.5,3}\n[S] Vector = {0,0,0}\n");
 }
 
 TEST(Color, PacksByTruncationAndSaturates)

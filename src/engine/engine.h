@@ -142,7 +142,6 @@ private:
 
     nRenderer* renderer = nullptr;
     nMixer* mixer = nullptr;
-    // The sets come after the devices because resources, as they go, release themselves from them.
     std::unique_ptr<nRenderer> null_renderer;
     std::unique_ptr<nMixer> null_mixer;
     nResourceSet default_set;

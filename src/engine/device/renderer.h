@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/device/renderer_data.h"
 #include "engine/device/renderer_property.h"
 #include "engine/resource/shader_library.h"
 #include "foundation/core/sort.h"
@@ -17,6 +18,7 @@ class nEngine;
 class nGeometry;
 class nItem;
 class nMaterial;
+class nMetaFile;
 class nMetaTag;
 class nObject;
 class nPicture;
@@ -207,8 +209,8 @@ protected:
     unsigned light_count = 0;
 
 private:
-    void IncludeShaderLibrary(const nMetaTag& tag);
-    void AddShader(const nMetaTag& tag, const nString& library);
+    void IncludeShaderLibrary(const nMetaFile& file, const nMetaTag& tag);
+    void AddShader(const nMetaFile& file, const nMetaTag& tag, const nString& library);
 
     nEngine& engine;
     Fog fog;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class nEngine;
+class nMetaFile;
 class nMetaTag;
 class nTexture;
 
@@ -55,12 +56,13 @@ private:
     static constexpr int glyph_count = 256;
 
     /// Returns the number of pages.
-    int ReadHeader(const nMetaTag& common);
-    void ReadGlyph(const nMetaTag& tag, int page_count, const char* description_path);
+    int ReadHeader(nMetaFile& file, const nMetaTag& common);
+    void ReadGlyph(nMetaFile& file, const nMetaTag& tag, int page_count);
     void LoadPages(const char* page_stem, int page_count);
 
     nEngine& engine;
-    std::vector<std::unique_ptr<nTexture>> pages;
+    std::vector<ntWeakRef<nTexture>> pages;
+    std::vector<std::unique_ptr<nTexture>> owned_pages;
     std::array<nGlyphInfos, glyph_count> glyphs;
     float base_line = 0.0f;
     float height = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/device/renderer_data.h"
+#include "foundation/core/value_list.h"
 #include "picture/picture.h"
 
 #include <cstdint>
@@ -73,4 +74,5 @@ private:
 
     nEngine& engine;
     nResourceSet* resource_set = nullptr;
+    ntLinkedListItem<nTexture*>* resource_entry = nullptr;
 };

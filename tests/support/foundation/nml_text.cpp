@@ -58,3 +58,11 @@ std::string Describe(const nMetaFile& file)
 {
     return DescribeAll(file.Roots(false));
 }
+
+std::string ChildNames(const nMetaTag& tag)
+{
+    std::string names;
+    for (const nMetaTag& child : tag.Children())
+        names.append(names.empty() ? "" : " ").append(child.name.View());
+    return names;
+}

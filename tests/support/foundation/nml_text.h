@@ -19,3 +19,21 @@ public:
 /// binary value shows only its size.
 std::string Describe(const nMetaTag& tag);
 std::string Describe(const nMetaFile& file);
+
+/// The names of the children, in order and with a space between them.
+std::string ChildNames(const nMetaTag& tag);
+
+/// Has `object` read the first tag of `tags`.
+template <typename T>
+bool ReadFromText(T& object, std::string_view tags)
+{
+    NmlText text(tags);
+    return object.FromMetaTag(text, text.Root());
+}
+
+template <typename T>
+std::unique_ptr<nMetaTag> WrittenTag(const T& object)
+{
+    nMetaFile file;
+    return object.AsMetaTag(file);
+}

@@ -171,7 +171,8 @@ public:
     bool CreateTree();
 
     /// Cuts the mesh into leaves of up to 2 x `size` polygons (`size` counts as at least 512) and, outside the editing
-    /// tools, releases it. The leaves are drawn once `Setup` or `SetupOctree` has run. False without a mesh.
+    /// tools, releases it. The leaves are set up by `Setup`, or at once if the geometry already is. False without a
+    /// mesh.
     bool CreateOctree(unsigned size);
     void SetupOctree();
 

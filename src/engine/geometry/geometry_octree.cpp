@@ -103,6 +103,9 @@ bool nGeometry::CreateOctree(unsigned size)
     keep_mask |= KeepMaterials | KeepOctree | KeepProxies;
     if (nEngine::tool_mode == NoTool)
         Cleanup();
+    // From now on only the leaves are drawn, so a geometry that was visible would vanish without this.
+    if (renderer_data)
+        SetupOctree();
     return true;
 }
 

@@ -38,13 +38,12 @@ CountedData FindCountedData(const nMetaFile& file, const nMetaTag& section)
     return found;
 }
 
-/// The numbers in a binary tag. None, and no large allocation, unless it holds exactly `count` of them.
+/// The numbers in a binary tag. None unless it holds exactly `count` of them.
 template <typename Number>
 std::vector<Number> DecodeNumbers(const nMetaTag& data, std::size_t count)
 {
-    // No encoding is shorter than its content, whatever the tag claims.
     const std::uint32_t size = data.GetBinarySize();
-    if (size != count * sizeof(Number) || size > data.GetEncodedBinary().size())
+    if (size != count * sizeof(Number))
         return {};
 
     std::vector<Number> numbers(count);

@@ -1,5 +1,7 @@
 #include "budget.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +136,10 @@ std::size_t CountAllocations(const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
+    // Like the console's heaps, keep freed memory: otherwise large inputs alone pay for page faults on every run.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+
     const char* filter = argc > 1 ? argv[1] : "";
     bool all_ok = true;
     for (const Budget& budget : Budgets())

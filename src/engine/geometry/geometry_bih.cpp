@@ -18,9 +18,9 @@ unsigned DominantAxis(const nVector& direction)
     return size.x > size.y || size.y < size.z ? nMath::AxisZ : nMath::AxisY;
 }
 
-float Dot(const float (&a)[3], const nVector& b)
+float Dot(const float (&a)[3], const float (&b)[3])
 {
-    return a[0] * b.x + a[1] * b.y + a[2] * b.z;
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 } // namespace
@@ -35,15 +35,18 @@ bool nGeometryBIH::BuildFromGeometry(nGeometry* source)
     geometry->keep_mask |= nGeometry::KeepMesh;
     geometry->ComputePolygonNormal();
 
-    const std::size_t count = geometry->polygons.size();
-    std::vector<nMinMax> boxes(count);
-    polygons.reserve(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        // Normals read from a file have 8 bits a component: too coarse for the plane test.
-        geometry->polygon_normals[p] = AddPolygon(geometry->polygons[p]);
-        boxes[p] = geometry->GetPolygonBounds(geometry->polygons[p]);
-    }
-    return Build(boxes);
+    std::vector<nMinMax> boxes;
+    boxes.reserve(geometry->polygons.size());
+    for (const nPolygon& polygon : geometry->polygons)
+        boxes.push_back(geometry->GetPolygonBounds(polygon));
+    if (!Build(boxes))
+        return false;
+
+    // Normals read from a file have 8 bits a component, which is too coarse for the plane test.
+    polygons.reserve(boxes.size());
+    for (const unsigned index : GetItems())
+        geometry->polygon_normals[index] = AddPolygon(geometry->polygons[index]);
+    return true;
 }
 
 nVector nGeometryBIH::AddPolygon(const nPolygon& polygon)
@@ -96,54 +99,57 @@ void nGeometryBIH::RaytraceGeometry(nGeometryBIHTrace& trace, const nVector& ori
     nBIH::Raytrace(trace, origin, direction, max_distance);
 }
 
-// Every test here and in FindTriangle is written so that NaN fails it.
 void nGeometryBIH::TraceLeaf(const nBIHNode& leaf, float t_near, float t_far, nBIHTrace& base_trace)
 {
     auto& trace = static_cast<nGeometryBIHTrace&>(base_trace);
-    for (const unsigned index : GetItems(leaf)) {
-        const nGeometryBIHAccel& polygon = polygons[index];
+    const float origin[] = {trace.origin.x, trace.origin.y, trace.origin.z};
+    const float direction[] = {trace.direction.x, trace.direction.y, trace.direction.z};
+
+    for (std::uint32_t entry = leaf.first; entry < leaf.first + leaf.count; ++entry) {
+        const nGeometryBIHAccel& polygon = polygons[entry];
         trace.tested += polygon.triangle_count;
 
-        const float slope = Dot(polygon.normal, trace.direction);
-        const bool back_face = slope > 0.0f;
-        if (!(back_face ? IsDoubleSided(polygon) : slope < 0.0f))
+        // A ray that runs along the plane gets no finite t, and so no point in the fan.
+        const float slope = Dot(polygon.normal, direction);
+        const float t = (-polygon.plane - Dot(polygon.normal, origin)) / slope;
+        const float k = origin[polygon.axis_k] + t * direction[polygon.axis_k] - polygon.corner_k;
+        const float l = origin[polygon.axis_l] + t * direction[polygon.axis_l] - polygon.corner_l;
+        const std::optional<FanPoint> point = FindInFan(polygon, k, l);
+        if (!point)
             continue;
 
-        const float t = (-polygon.plane - Dot(polygon.normal, trace.origin)) / slope;
-        const bool in_reach = t >= t_near && t <= t_far && (!trace.hit || t < trace.best);
-        if (!in_reach || !FindTriangle(polygon, t, trace))
+        const bool visible = slope < 0.0f || (slope > 0.0f && IsDoubleSided(polygon));
+        if (!visible || t < t_near || t > t_far || (trace.hit && t >= trace.best))
             continue;
 
         trace.hit = true;
         trace.best = t;
         trace.geometry = geometry;
-        trace.polygon = static_cast<int>(index);
-        trace.back_face = back_face;
+        trace.polygon = static_cast<int>(GetItems()[entry]);
+        trace.triangle = point->triangle;
+        trace.u = point->u;
+        trace.v = point->v;
+        trace.w = point->w;
+        trace.back_face = slope > 0.0f;
     }
+}
+
+std::optional<nGeometryBIH::FanPoint> nGeometryBIH::FindInFan(const nGeometryBIHAccel& polygon, float k, float l) const
+{
+    for (unsigned i = 0; i < polygon.triangle_count; ++i) {
+        const Triangle& triangle = triangles[polygon.first_triangle + i];
+        const float u = l * triangle.u_per_l + k * triangle.u_per_k;
+        const float v = k * triangle.v_per_k + l * triangle.v_per_l;
+        const float w = 1.0f - u - v;
+        // Any NaN reaches w, and as the first argument it survives std::min to fail the comparison.
+        if (std::min(w, std::min(u, v)) >= -edge_tolerance)
+            return FanPoint{i, u, v, w};
+    }
+    return std::nullopt;
 }
 
 bool nGeometryBIH::IsDoubleSided(const nGeometryBIHAccel& polygon) const
 {
     const nMaterial* material = geometry->GetMaterialFromIndex(polygon.material);
     return material && (material->render_word & nMaterial::DoubleSided);
-}
-
-bool nGeometryBIH::FindTriangle(const nGeometryBIHAccel& polygon, float t, nGeometryBIHTrace& trace) const
-{
-    const float k = trace.origin[polygon.axis_k] + t * trace.direction[polygon.axis_k] - polygon.corner_k;
-    const float l = trace.origin[polygon.axis_l] + t * trace.direction[polygon.axis_l] - polygon.corner_l;
-    for (unsigned i = 0; i < polygon.triangle_count; ++i) {
-        const Triangle& triangle = triangles[polygon.first_triangle + i];
-        const float u = l * triangle.u_per_l + k * triangle.u_per_k;
-        const float v = k * triangle.v_per_k + l * triangle.v_per_l;
-        const float w = 1.0f - u - v;
-        if (u >= -edge_tolerance && v >= -edge_tolerance && w >= -edge_tolerance) {
-            trace.triangle = i;
-            trace.u = u;
-            trace.v = v;
-            trace.w = w;
-            return true;
-        }
-    }
-    return false;
 }

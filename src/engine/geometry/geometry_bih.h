@@ -3,6 +3,7 @@
 #include "foundation/math/bih.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class nGeometry;
@@ -61,15 +62,22 @@ private:
         float v_per_l;
     };
 
+    struct FanPoint {
+        unsigned triangle;
+        float u;
+        float v;
+        float w;
+    };
+
     /// `trace` must be an `nGeometryBIHTrace`.
     void TraceLeaf(const nBIHNode& leaf, float t_near, float t_far, nBIHTrace& trace) override;
     /// Returns the polygon's normal.
     nVector AddPolygon(const nPolygon& polygon);
     bool IsDoubleSided(const nGeometryBIHAccel& polygon) const;
-    /// Stores the triangle and the weights when the ray's point at `t` lies in the polygon.
-    bool FindTriangle(const nGeometryBIHAccel& polygon, float t, nGeometryBIHTrace& trace) const;
+    /// The first triangle that holds the point at the offset (k, l) from the polygon's first corner.
+    std::optional<FanPoint> FindInFan(const nGeometryBIHAccel& polygon, float k, float l) const;
 
     nGeometry* geometry = nullptr;
-    std::vector<nGeometryBIHAccel> polygons;
+    std::vector<nGeometryBIHAccel> polygons; ///< In the order of the leaves.
     std::vector<Triangle> triangles;
 };

@@ -66,6 +66,8 @@ protected:
 
     /// The leaf's items, as indices into the boxes given to `Build`.
     std::span<const unsigned> GetItems(const nBIHNode& leaf) const { return {items.data() + leaf.first, leaf.count}; }
+    /// All items, leaf after leaf; a leaf's begin at its `first`. Data kept in this order is quicker to trace.
+    std::span<const unsigned> GetItems() const { return items; }
 
 private:
     class Builder;

@@ -1,8 +1,13 @@
-// Routes `new` and `delete` to the console's heaps. This file is no part of the foundation library: only the programs
-// link it, and never under a sanitizer. Exhaustion stops the program, so not even the nothrow forms return null.
+// Routes `new`, `delete` and the script machine's allocations to the console's heaps. This file is no part of the
+// foundation library: only the programs link it, and never under a sanitizer. Exhaustion stops the program, so not even
+// the nothrow forms return null.
 
 #include "foundation/memory/memory.h"
 
+#include <squirrel.h>
+
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 void* operator new(size_t size)
@@ -59,3 +64,24 @@ void operator delete[](void* block, size_t, std::align_val_t) noexcept { __sys_f
 void operator delete[](void* block, const std::nothrow_t&) noexcept { __sys_free(block); }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { __sys_free(block); }
 // clang-format on
+
+// These take the place of the Squirrel library's own; cmake/exports.map lets it see them.
+
+void* sq_vm_malloc(SQUnsignedInteger size)
+{
+    return __sys_alloc(size);
+}
+
+void* sq_vm_realloc(void* block, SQUnsignedInteger old_size, SQUnsignedInteger size)
+{
+    void* resized = __sys_alloc(size);
+    if (block)
+        std::memcpy(resized, block, std::min(old_size, size));
+    __sys_free(block);
+    return resized;
+}
+
+void sq_vm_free(void* block, SQUnsignedInteger /*size*/)
+{
+    __sys_free(block);
+}

@@ -1,0 +1,199 @@
+#include "script/script_master.h"
+
+#include "foundation/io/stream.h"
+#include "foundation/system/log.h"
+#include "script/standard_library.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr SQInteger initial_stack_size = 1024;
+
+/// Its address is what `EndScriptCall` throws.
+char end_of_call;
+
+bool IsEndOfCall(SQVM* vm, SQInteger index)
+{
+    SQUserPointer pointer = nullptr;
+    return sq_gettype(vm, index) == OT_USERPOINTER && SQ_SUCCEEDED(sq_getuserpointer(vm, index, &pointer)) &&
+           pointer == &end_of_call;
+}
+
+[[gnu::format(printf, 2, 3)]] void printfunc(SQVM* /*vm*/, const SQChar* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    LOG_SCRIPT << text << '\n';
+}
+
+void SqCompilerError(SQVM* /*vm*/, const SQChar* description, const SQChar* source, SQInteger line,
+                     SQInteger /*column*/)
+{
+    LOG_ERROR << "Compilation error, " << source << "(" << line << "): " << description;
+}
+
+SQInteger SqRuntimeError(SQVM* vm)
+{
+    constexpr SQInteger first_value = 2;
+    if (sq_gettop(vm) >= first_value && IsEndOfCall(vm, first_value))
+        return 0;
+    if (nScriptMaster* master = nScriptMaster::Of(vm))
+        master->Disable();
+
+    nString text;
+    for (SQInteger index = first_value; index <= sq_gettop(vm); ++index) {
+        const SQChar* message = nullptr;
+        if (SQ_FAILED(sq_getstring(vm, index, &message)))
+            continue;
+        const nString line = nString::Format("Error: %s\n", message);
+        LOG_INFO << line;
+        text += line.View();
+    }
+    nString call_stack;
+    DumpCallStack(vm, "CS", &call_stack);
+    text += call_stack.View();
+
+    if (EngineScriptError)
+        EngineScriptError(text);
+    return 0;
+}
+
+} // namespace
+
+nScriptMaster* nScriptMaster::Of(SQVM* vm)
+{
+    return static_cast<nScriptMaster*>(sq_getsharedforeignptr(vm));
+}
+
+bool nScriptMaster::Open(SQVM* adopted)
+{
+    if (session)
+        return false;
+    session = std::make_unique<nScriptSession>(adopted ? adopted : CreateMachine());
+    enabled = true;
+    return true;
+}
+
+SQVM* nScriptMaster::CreateMachine()
+{
+    SQVM* vm = sq_open(initial_stack_size);
+    sq_setprintfunc(vm, printfunc, printfunc);
+    // Shared, so that a script's threads find the master too.
+    sq_setsharedforeignptr(vm, this);
+    sq_pushroottable(vm);
+    RegisterStandardLibrary(vm);
+    sq_setcompilererrorhandler(vm, SqCompilerError);
+    sq_newclosure(vm, SqRuntimeError, 0);
+    sq_seterrorhandler(vm);
+    return vm;
+}
+
+void nScriptMaster::Close()
+{
+    SQVM* vm = GetVM();
+    if (!vm)
+        return;
+    enabled = false;
+    session.reset();
+    sq_close(vm);
+    script_names.DeleteAll();
+}
+
+bool nScriptMaster::AddScript(const char* path)
+{
+    if (!enabled || !path)
+        return false;
+    nString name = path;
+    if (script_names.Find(name))
+        return true;
+    script_names.Add(std::make_unique<nLinkedListEntryId>())->name = name;
+    return nStream::LocateFile(name) && SqCompile(GetVM(), name.c_str());
+}
+
+bool nScriptMaster::SetupFunctionCall(const char* name, const SquirrelObject* function, const SquirrelObject* self)
+{
+    SQVM* vm = GetVM();
+    if (!vm)
+        return false;
+    if (function)
+        function->Push(vm);
+    else if (!PushRootValue(vm, name))
+        return false;
+
+    if (self)
+        self->Push(vm);
+    else
+        sq_pushroottable(vm);
+    return true;
+}
+
+bool nScriptMaster::DoFunctionCall(int argument_count, bool keep_result)
+{
+    SQVM* vm = GetVM();
+    const bool finished = SQ_SUCCEEDED(sq_call(vm, argument_count + 1, keep_result, SQTrue));
+    if (finished && keep_result)
+        sq_remove(vm, -2);
+    else
+        sq_poptop(vm);
+    return finished;
+}
+
+bool SqCompile(SQVM* vm, const char* path)
+{
+    const nFileData file = nStream::FileLoad(path);
+    if (file.empty())
+        return false;
+
+    const nScriptStackScope stack(vm);
+    if (SQ_FAILED(sq_compilebuffer(vm, file.data(), file.size(), path, SQTrue))) {
+        LOG_ERROR << "Failed to compile buffer in script '" << path << "'.";
+        return true;
+    }
+    sq_pushroottable(vm);
+    sq_call(vm, 1, SQFalse, SQTrue);
+    return true;
+}
+
+bool PushRootValue(SQVM* vm, const char* name)
+{
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name, -1);
+    const bool found = SQ_SUCCEEDED(sq_get(vm, -2));
+    sq_remove(vm, found ? -2 : -1);
+    return found;
+}
+
+SQInteger EndScriptCall(SQVM* vm)
+{
+    // Suspending the machine instead would leave it suspended for good, and cannot nest.
+    sq_pushuserpointer(vm, &end_of_call);
+    return sq_throwobject(vm);
+}
+
+void DumpCallStack(SQVM* vm, const char* title, nString* text)
+{
+    nString all = nString::Format("Call stack (%s):\n", title ? title : "Requested");
+    LOG_INFO << all;
+
+    SQStackInfos frame;
+    for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(vm, level, &frame)); ++level) {
+        const nString line = nString::Format("  ->%s (%s:%d)", frame.funcname ? frame.funcname : "unknown",
+                                             frame.source ? frame.source : "unknown", static_cast<int>(frame.line));
+        LOG_INFO << line;
+        all += line.View();
+    }
+    if (text)
+        *text = std::move(all);
+}
+
+void DisableScripts(SQVM* vm, const nString& title)
+{
+    if (nScriptMaster* master = nScriptMaster::Of(vm))
+        master->Disable();
+    DumpCallStack(vm, title.c_str());
+}

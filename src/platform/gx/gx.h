@@ -93,7 +93,6 @@ void GXInitTexObj(GXTexObj* texture, const void* data, int width, int height, GX
                   GXTexWrapMode wrap_t, bool mipmap);
 /// Uses no mipmap level past `level`.
 void GXInitTexObjMaxLOD(GXTexObj* texture, int level);
-void GXInitTexObjWrapMode(GXTexObj* texture, GXTexWrapMode wrap_s, GXTexWrapMode wrap_t);
 /// Copies the description; the texels must stay until they have been drawn.
 void GXLoadTexObj(const GXTexObj* texture, GXTexMapID map);
 void GXSetNumTexGens(int count);

@@ -208,12 +208,6 @@ void GXInitTexObjMaxLOD(GXTexObj* texture, int level)
     texture->levels = std::clamp(level + 1, 1, texture->levels);
 }
 
-void GXInitTexObjWrapMode(GXTexObj* texture, GXTexWrapMode wrap_s, GXTexWrapMode wrap_t)
-{
-    texture->wrap_s = wrap_s;
-    texture->wrap_t = wrap_t;
-}
-
 void GXLoadTexObj(const GXTexObj* texture, GXTexMapID map)
 {
     gx::state.draw.maps[map] = *texture;

@@ -1,0 +1,74 @@
+#include "support/platform/tpl_files.h"
+
+namespace {
+
+constexpr std::size_t header_size = 12;
+constexpr std::size_t table_entry_size = 8;
+constexpr std::size_t image_header_size = 36;
+
+void Put(std::string& file, std::size_t value, int size = 4)
+{
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        file += static_cast<char>(value >> shift);
+}
+
+void PutImageHeader(std::string& file, const TplImage& image, std::size_t data_offset)
+{
+    Put(file, image.height, 2);
+    Put(file, image.width, 2);
+    Put(file, image.format);
+    Put(file, data_offset);
+    Put(file, image.wrap);
+    Put(file, image.wrap);
+    Put(file, image.min_filter);
+    Put(file, 1);    // Magnification filter.
+    Put(file, 0, 6); // LOD bias, edge LOD, minimum LOD.
+    Put(file, image.max_lod, 1);
+    Put(file, 0, 1);
+}
+
+} // namespace
+
+TplImage PaintTplImage(unsigned width, unsigned height, const std::function<GXColor(unsigned, unsigned)>& paint)
+{
+    TplImage image{width, height};
+    const std::size_t tiles_across = (width + 3) / 4;
+    image.tiles.resize(tiles_across * ((height + 3) / 4) * 64);
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const GXColor color = paint(x, y);
+            std::uint8_t* pair = &image.tiles[(y / 4 * tiles_across + x / 4) * 64 + (y % 4 * 4 + x % 4) * 2];
+            pair[0] = color.a;
+            pair[1] = color.r;
+            pair[32] = color.g;
+            pair[33] = color.b;
+        }
+    }
+    return image;
+}
+
+std::string TplFile(const std::vector<TplImage>& images)
+{
+    std::string file;
+    Put(file, 0x0020af30);
+    Put(file, images.size());
+    Put(file, header_size);
+
+    std::size_t offset = header_size + images.size() * table_entry_size;
+    for (std::size_t i = 0; i < images.size(); ++i, offset += image_header_size) {
+        Put(file, offset);
+        Put(file, 0);
+    }
+    for (const TplImage& image : images) {
+        PutImageHeader(file, image, offset);
+        offset += image.tiles.size();
+    }
+    for (const TplImage& image : images)
+        file.append(image.tiles.begin(), image.tiles.end());
+    return file;
+}
+
+std::string SolidTplFile(GXColor color, unsigned width, unsigned height)
+{
+    return TplFile({PaintTplImage(width, height, [&](unsigned, unsigned) { return color; })});
+}

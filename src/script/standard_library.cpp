@@ -13,12 +13,6 @@
 
 namespace {
 
-std::optional<std::string> HostPath(const char* path)
-{
-    NANDInit();
-    return console::GetFlashHostPath(path);
-}
-
 /// Calls the function that is its free variable, with its first `path_count` arguments moved into the flash.
 template <int path_count>
 SQInteger CallInsideFlash(SQVM* vm)
@@ -32,7 +26,7 @@ SQInteger CallInsideFlash(SQVM* vm)
         }
         const SQChar* path = nullptr;
         sq_getstring(vm, index, &path);
-        const std::optional<std::string> host_path = HostPath(path);
+        const std::optional<std::string> host_path = console::GetFlashHostPath(path);
         if (!host_path)
             return sq_throwerror(vm, "cannot open file");
         sq_pushstring(vm, host_path->c_str(), -1);
@@ -93,6 +87,7 @@ void RegisterStandardLibrary(SQVM* vm)
 
 bool RenameFlashFile(const char* from, const char* to)
 {
-    const std::optional<std::string> host_from = HostPath(from), host_to = HostPath(to);
+    const std::optional<std::string> host_from = console::GetFlashHostPath(from);
+    const std::optional<std::string> host_to = console::GetFlashHostPath(to);
     return host_from && host_to && std::rename(host_from->c_str(), host_to->c_str()) == 0;
 }

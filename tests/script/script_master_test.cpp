@@ -1,0 +1,103 @@
+#include "script/script_master.h"
+
+#include "platform/nand/nand.h"
+#include "support/foundation/log_capture.h"
+#include "support/script/script_test.h"
+
+namespace {
+
+using ScriptMaster = ScriptTest;
+
+TEST_F(ScriptMaster, AFileIsTriedOncePerOpening)
+{
+    LogCapture log;
+    files.Put("count.nut", "runs <- (\"runs\" in this ? runs : 0) + 1");
+    files.Put("broken.nut", "ran <- true\nlocal = 3");
+    const SQInteger top = sq_gettop(master.GetVM());
+
+    EXPECT_TRUE(master.AddScript("count.nut") && master.AddScript("count.nut"));
+    EXPECT_EQ(runner.Eval("runs"), "1");
+    EXPECT_TRUE(SqCompile(master.GetVM(), "count.nut"));
+    EXPECT_EQ(runner.Eval("runs"), "2");
+
+    EXPECT_FALSE(master.AddScript("missing.nut"));
+    EXPECT_TRUE(master.AddScript("missing.nut"));
+    EXPECT_TRUE(master.AddScript("broken.nut"));
+    EXPECT_TRUE(log.Contains("Compilation error, broken.nut(2): "));
+    EXPECT_EQ(runner.Eval("\"ran\" in this"), "false");
+    EXPECT_EQ(sq_gettop(master.GetVM()), top);
+
+    EXPECT_FALSE(master.Open());
+    master.Close();
+    EXPECT_FALSE(master.AddScript("count.nut"));
+    ASSERT_TRUE(master.Open() && master.AddScript("count.nut"));
+    EXPECT_EQ(runner.Eval("runs"), "1");
+}
+
+TEST_F(ScriptMaster, ARuntimeErrorIsReportedAndDisablesAllButRootCalls)
+{
+    files.Put("a.nut", "function Twice(n) { return 2 * n }\nfunction Fail() { throw \"oh no\" }\nFail()");
+    EXPECT_TRUE(master.AddScript("a.nut"));
+    EXPECT_EQ(runner.GetErrors(), "Error: oh no\nCall stack (CS):\n  ->Fail (a.nut:2)  ->main (a.nut:3)");
+    EXPECT_FALSE(master.AddScript("a.nut"));
+
+    SQVM* vm = master.GetVM();
+    const SQInteger top = sq_gettop(vm);
+    EXPECT_FALSE(master.SetupFunctionCall("Missing"));
+    EXPECT_FALSE(master.SetupFunctionCall("Fail") && master.DoFunctionCall(0, true));
+    ASSERT_TRUE(master.SetupFunctionCall("Twice"));
+    sq_pushinteger(vm, 21);
+    ASSERT_TRUE(master.DoFunctionCall(1, true));
+    SQInteger result = 0;
+    sq_getinteger(vm, -1, &result);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(sq_gettop(vm), top + 1);
+}
+
+TEST_F(ScriptMaster, AFailedAssertionDisablesTheMasterEvenFromAThread)
+{
+    LogCapture log;
+    EXPECT_EQ(runner.Run("newthread(function() { __Assert(false, \"sure\") }).call(); return 1"), "1");
+    EXPECT_TRUE(log.Contains("Call stack (Assertion failed: \"sure\"):"));
+    EXPECT_FALSE(master.IsEnabled());
+    EXPECT_EQ(runner.GetErrors(), "");
+}
+
+TEST_F(ScriptMaster, CoreFunctions)
+{
+    ExpectResults(runner, {
+                              {"[Mod(-7, 3), AbsMod(-7, 3), AbsMod(7, -3), AbsMod(-7, -3)]", "[-1, 2, 1, -4]"},
+                              {"[Mod(1, 0), AbsMod(-1, 0), Mod(0x80000000, -1), Mod(0xFFFFFFFF, 5)]", "[0, 0, 0, -1]"},
+                              {"Pow(2.0, 3.0)", "8"},
+                              {"[EngineTypeCThread, EngineTypeSceneGroup, EngineTypeProjectLayer]", "[1, 22, 43]"},
+                              {"Pow(2, 3)", "error: parameter 1 has an invalid type 'integer' ; expected: 'float'"},
+                              {"Mod(1)", "error: wrong number of parameters"},
+                          });
+}
+
+TEST_F(ScriptMaster, ScriptsReachNoCommandAndNoFileOutsideTheFlash)
+{
+    NANDInit();
+    const std::string outside = ScratchPath("outside.nut");
+    WriteHostFile(outside, "return 1");
+    runner.Run("outside <- \"" + outside + "\"");
+    ExpectResults(
+        runner,
+        {
+            {"[system(\"rm \" + outside), ShellExecute(\"rm\", outside), getenv(\"PATH\")]", "[0, 0, null]"},
+            {"FileRename(outside, \"stolen\")", "false"},
+            {"writeclosuretofile(\"a\", @() 7); rename(\"a\", \"b\"); return [FileRename(\"b\", \"/tmp/c\"), "
+             "dofile(\"/tmp/c\"), loadfile(\"/tmp/c\")()]",
+             "[true, 7, 7]"},
+            {"local f = file(\"note\", \"wb\"); f.writen('A', 'b'); f.close(); return remove(\"/tmp/c\")", "null"},
+        });
+    EXPECT_EQ(ReadFlashFile("home/note"), "A");
+
+    for (const std::string& path : {outside, "../../../../../../../.." + outside})
+        for (const char* attack : {"dofile(p)", "loadfile(p)", "file(p, \"wb\")", "remove(p)", "rename(p, \"x\")",
+                                   "rename(\"note\", p)", "writeclosuretofile(p, @() 0)"})
+            EXPECT_EQ(runner.Run("local p = \"" + path + "\"; " + attack).substr(0, 6), "error:") << attack;
+    EXPECT_EQ(ReadHostFile(outside), "return 1");
+}
+
+} // namespace

@@ -23,13 +23,13 @@ struct nProjectScene {
 };
 
 /// A loaded scene: it owns either a 3D or a 2D one, as its record says.
-class nProjectSceneInstance : public nWeakTarget {
+class nProjectSceneInstance : public nLinkedListEntry, public nWeakTarget {
 public:
     /// Makes an empty scene.
-    nProjectSceneInstance(std::shared_ptr<const nProjectScene> scene_record, nEngine& engine, nScriptMaster& master);
-    ~nProjectSceneInstance();
+    nProjectSceneInstance(nProjectScene scene_record, nEngine& engine, nScriptMaster& master);
+    ~nProjectSceneInstance() override;
 
-    const nProjectScene& GetRecord() const { return *record; }
+    const nProjectScene& GetRecord() const { return record; }
     /// Null when the scene is of the other type.
     nScene* GetScene() const { return scene.get(); }
     nScene2D* GetScene2D() const { return scene_2d.get(); }
@@ -43,9 +43,11 @@ private:
     friend class nProject;
 
     void Load();
+    /// Empties the scene, which sends its "OnDelete" events, and makes what scripts hold of it null.
     void Close();
+    void Draw(nRenderer& renderer, bool with_script);
 
-    std::shared_ptr<const nProjectScene> record; ///< Shared, since reading a project file drops the project's.
+    nProjectScene record; ///< A copy, since reading a project file drops the project's.
     std::unique_ptr<nScene> scene;
     std::unique_ptr<nScene2D> scene_2d;
 };
@@ -138,8 +140,9 @@ public:
 
 private:
     bool MoveLayer(nProjectLayer* layer, bool to_front);
-    void Discard(ntLinkedListItem<std::unique_ptr<nProjectSceneInstance>>& place);
-    void DrawInstance(nProjectSceneInstance& instance, RenderFlag flags);
+    void Discard(nProjectSceneInstance& instance);
+    void CreateGlobals();
+    void DrawLayers(bool with_script);
     void ReadScene(nMetaFile& file, const nMetaTag& tag);
 
     nEngine& engine;
@@ -147,8 +150,9 @@ private:
     nScriptMaster script_master;
     nRasterFont profiler_font;
 
-    ntLinkedList<std::shared_ptr<nProjectScene>> scenes;
-    ntLinkedList<std::unique_ptr<nProjectSceneInstance>> instances;
+    ntLinkedList<nProjectScene> scenes;
+    nLinkedList instances; ///< In the order they were loaded.
     nLinkedList layers;
+    std::vector<ntWeakRef<nProjectLayer>> spare_layer_order; ///< Saves `DrawLayers` an allocation in each frame.
     bool busy = false;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/sc/settings.h"
+
+/// The shell's screens are laid out in square units, of which a widescreen TV has more.
+namespace Wii {
+
+inline constexpr int screen_height = 456;
+inline constexpr int standard_screen_width = 608;
+inline constexpr int wide_screen_width = 832;
+
+inline bool IsWidescreen()
+{
+    return SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
+}
+
+inline int GetScreenWidth(bool wide = IsWidescreen())
+{
+    return wide ? wide_screen_width : standard_screen_width;
+}
+
+/// The width in the video signal at which those units are square.
+constexpr int GetSignalWidth(bool wide, bool pal_50_hz)
+{
+    if (wide)
+        return pal_50_hz ? 682 : 686;
+    return pal_50_hz ? 666 : 670;
+}
+
+} // namespace Wii

@@ -26,6 +26,8 @@ nMaterial* nGeometry::GetMaterial(const char* material_name) const
 void nGeometry::SetupMaterials()
 {
     for (const auto& material : materials) {
+        if (!material)
+            continue;
         if (HasSkin())
             material->render_word |= nMaterial::Skinned;
         material->Setup();
@@ -36,7 +38,7 @@ void nGeometry::UpdateRenderWord()
 {
     render_word = 0;
     for (const auto& material : materials) {
-        const std::uint32_t word = material->render_word;
+        const std::uint32_t word = material ? material->render_word : 0;
         material_flags |= word;
         if (word & nMaterial::SoftBody)
             soft = false;

@@ -35,12 +35,15 @@ Integer Quantize(float value, int scale)
 void SendNormal(const nVector& normal)
 {
     constexpr int scale = (1 << normal_fraction_bits) - 1;
-    GXNormal3s8(Quantize<std::int8_t>(normal.x, scale), Quantize<std::int8_t>(normal.y, scale), Quantize<std::int8_t>(normal.z, scale));
+    GXNormal3s8(Quantize<std::int8_t>(normal.x, scale), Quantize<std::int8_t>(normal.y, scale),
+                Quantize<std::int8_t>(normal.z, scale));
 }
 
 void SendColor(const nColor& color)
 {
-    const auto field = [](float value, int bits, int shift) { return Quantize<std::uint32_t>(value, (1 << bits) - 1) << shift; };
+    const auto field = [](float value, int bits, int shift) {
+        return Quantize<std::uint32_t>(value, (1 << bits) - 1) << shift;
+    };
     GXColor1u16(static_cast<std::uint16_t>(field(color.r, 5, 11) + field(color.g, 6, 5) + field(color.b, 5, 0)));
 }
 
@@ -56,15 +59,22 @@ T ValueOr(const std::vector<T>& values, std::size_t index, const T& absent)
     return index < values.size() ? values[index] : absent;
 }
 
-void SendCorner(const nGeometry& geometry, std::size_t binding, const nWiiGXRenderer::GX_MaterialData& material)
+/// A geometry that smooths nothing has no vertex normals, and is lit flat.
+void SendPolygon(const nGeometry& geometry, const nPolygon& polygon, const nWiiGXRenderer::GX_MaterialData& material)
 {
-    GXPosition1x16(static_cast<std::uint16_t>(geometry.bindings[binding]));
-    SendNormal(ValueOr(geometry.vertex_normals, binding, {}));
-    if (material.has_colors)
-        SendColor(ValueOr(geometry.colors, binding, nColor::White));
-    for (unsigned set = 0; set < nUVMapCount; ++set)
-        if (material.has_uv_set[set])
-            SendUV(ValueOr(geometry.uv_sets[set], binding, {}));
+    const nVector flat_normal = geometry.GetAreaVector(polygon).Normalize();
+    GXBegin(GX_TRIANGLEFAN, GX_VTXFMT0, polygon.binding_count);
+    for (unsigned corner = 0; corner < polygon.binding_count; ++corner) {
+        const std::size_t binding = polygon.first_binding + corner;
+        GXPosition1x16(static_cast<std::uint16_t>(geometry.bindings[binding]));
+        SendNormal(ValueOr(geometry.vertex_normals, binding, flat_normal));
+        if (material.has_colors)
+            SendColor(ValueOr(geometry.colors, binding, nColor::White));
+        for (unsigned set = 0; set < nUVMapCount; ++set)
+            if (material.has_uv_set[set])
+                SendUV(ValueOr(geometry.uv_sets[set], binding, {}));
+    }
+    GXEnd();
 }
 
 std::vector<Share> CountShares(const nGeometry& geometry)
@@ -86,7 +96,9 @@ bool CopyPositions(const nGeometry& geometry, nWiiGXRenderer::GX_GeometryData& d
     if (!data.positions)
         return false;
 
-    std::transform(vertices.begin(), vertices.end(), data.positions.get(), [](const nVector& v) { return Vec{v.x, v.y, v.z}; });
+    std::transform(vertices.begin(), vertices.end(), data.positions.get(), [](const nVector& v) {
+        return Vec{v.x, v.y, v.z};
+    });
     DCFlushRange(data.positions.get(), vertices.size() * sizeof(Vec));
     if (geometry.HasSkin())
         data.bind_pose = vertices;
@@ -140,7 +152,8 @@ bool nWiiGXRenderer::SetupGeometry(nGeometry* geometry)
     nSystemScope area(Area::Renderer);
     LOG_HEADING << "Setting up geometry '" << geometry->name << "'...";
     if (geometry->vertices.size() > max_vertex_count) {
-        LOG_ERROR << "Geometry '" << geometry->name << "' has more than " << max_vertex_count << " vertices and will not be drawn.";
+        LOG_ERROR << "Geometry '" << geometry->name << "' has more than " << max_vertex_count
+                  << " vertices and will not be drawn.";
         return false;
     }
 
@@ -198,13 +211,10 @@ unsigned nWiiGXRenderer::DirectGeometryRender(const nGeometry* geometry, unsigne
     GXSetVtxDescv(material->descriptor.data());
     unsigned count = 0;
     for (const nPolygon& polygon : geometry->polygons) {
-        if (polygon.material != material_index)
-            continue;
-        GXBegin(GX_TRIANGLEFAN, GX_VTXFMT0, polygon.binding_count);
-        for (unsigned corner = 0; corner < polygon.binding_count; ++corner)
-            SendCorner(*geometry, polygon.first_binding + corner, *material);
-        GXEnd();
-        ++count;
+        if (polygon.material == material_index) {
+            SendPolygon(*geometry, polygon, *material);
+            ++count;
+        }
     }
     LOG_PLAIN << "    Done. " << count << " polygon(s) in list.";
     return count;

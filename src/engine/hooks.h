@@ -24,7 +24,7 @@ inline void (*LoadSuccessShaderLibraryHook)(nString& path) = nullptr;
 /// Called as the set-up of a resource begins, with a label such as "Texture Setup".
 inline void (*SetupCallback)(const char* label) = nullptr;
 
-/// Called after a script has failed at run time.
+/// Told of every uncaught script error, with the message and the call stack.
 inline void (*EngineScriptError)(const nString& text) = nullptr;
 
 /// Called right after the renderer has shown a frame.

@@ -2,6 +2,7 @@
 
 #include "engine/ace.h"
 #include "engine/device/renderer_property.h"
+#include "engine/item/camera.h"
 #include "engine/item/light.h"
 #include "engine/resource/raster_font.h"
 #include "foundation/core/deferred_delete.h"
@@ -11,10 +12,10 @@
 #include "scene/ai/ai_world.h"
 #include "scene/group.h"
 #include "scene/item/managed_item.h"
+#include "scene/record_handles.h"
 #include "scene/scene_flags.h"
 #include "ui/scene2d.h"
 
-class nCamera;
 class nGeometry;
 class nMaterial;
 class nMCamera;
@@ -300,6 +301,9 @@ private:
     void SolveOverlaps();
     void DeriveVelocities(float dt);
 
+    void UpdateItemsInReplay();
+    void UnlockReplayedItems();
+
     nEngine& engine;
     nString name;
     nString file_path;
@@ -332,6 +336,7 @@ private:
     bool deleting = false; ///< `Delete` is running.
 
     ntWeakRef<nRenderer> property_renderer;
+    nRecordHandles record_handles;
     ntWeakRef<nSceneRecord> replay_record;
     /// The items whose `replay_lock` the replay in progress has set.
     std::vector<ntWeakRef<nItem>> replay_locked_items;

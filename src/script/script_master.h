@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/hooks.h"
 #include "foundation/core/linked_list.h"
 #include "script/squirrel_object.h"
 
@@ -69,6 +70,3 @@ void DumpCallStack(SQVM* vm, const char* title, nString* text = nullptr);
 
 /// Disables the master of `vm` and logs the call stack under `title`; the running script goes on to its end.
 void DisableScripts(SQVM* vm, const nString& title);
-
-/// Told of every uncaught script error, with the message and the call stack.
-inline void (*EngineScriptError)(const nString& text) = nullptr;

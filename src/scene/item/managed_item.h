@@ -141,10 +141,6 @@ public:
 
     Proxy proxy;
 
-    /// The world and the previous matrix in the earlier of the two samples that a replay shows.
-    nMatrix4 replay_matrix;
-    nMatrix4 replay_previous_matrix;
-
 protected:
     nMItem(nScene& owner, ItemType kind);
 

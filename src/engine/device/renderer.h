@@ -94,6 +94,8 @@ public:
     bool IsVideoOpen() const { return video_open; }
     /// The size in pixels of the output texture or, without one, of the video.
     nVector2 GetDimensions() const;
+    /// The size of the frame in the pixels that `SetViewport` counts, which need not be square.
+    virtual nVector2 GetFrameSize() const { return {width, height}; }
 
     virtual void BeginDraw() = 0;
     virtual void EndDraw() = 0;

@@ -198,6 +198,11 @@ void nWiiGXRenderer::SetWorldMatrix(const nMatrix4& matrix)
     GXLoadNrmMtxImm(to_view, GX_PNMTX0);
 }
 
+nVector2 nWiiGXRenderer::GetFrameSize() const
+{
+    return {frame_width, frame_height};
+}
+
 void nWiiGXRenderer::SetViewport(int x, int y, int w, int h)
 {
     const float top = static_cast<float>(render_mode_storage.efbHeight) - static_cast<float>(y) - static_cast<float>(h);

@@ -292,6 +292,10 @@ struct ScriptType<T*> {
     static SQInteger Push(SQVM* vm, Base* object) { return PushSafePtr(vm, object, info.kind), 1; }
 };
 
+template <IsScriptHandle T>
+struct ScriptType<const T*> : ScriptType<T*> {
+};
+
 /// Hands the object over to the script.
 template <IsScriptHandle T>
 struct ScriptType<std::unique_ptr<T>> {

@@ -1,0 +1,33 @@
+#pragma once
+
+// The kind of safe pointer that each engine class travels as.
+
+#include "script/binder/script_api.h"
+
+class nEngine;
+class nGeometry;
+class nMaterial;
+class nMetaFile;
+class nMetaTag;
+class nMixer;
+class nPicture;
+class nRasterFont;
+class nRenderer;
+class nResourceSet;
+class nSound;
+class nTexture;
+
+// clang-format off
+template <> struct ScriptHandle<nEngine> : HandleKind<SqSafePtrType::Engine> {};
+template <> struct ScriptHandle<nResourceSet> : HandleKind<SqSafePtrType::ResourceSet> {};
+template <> struct ScriptHandle<nRenderer> : HandleKind<SqSafePtrType::Renderer> {};
+template <> struct ScriptHandle<nMixer> : HandleKind<SqSafePtrType::Mixer> {};
+template <> struct ScriptHandle<nRasterFont> : HandleKind<SqSafePtrType::RasterFont> {};
+template <> struct ScriptHandle<nPicture> : HandleKind<SqSafePtrType::Picture> {};
+template <> struct ScriptHandle<nSound> : HandleKind<SqSafePtrType::Sound> {};
+template <> struct ScriptHandle<nTexture> : HandleKind<SqSafePtrType::Texture> {};
+template <> struct ScriptHandle<nGeometry> : HandleKind<SqSafePtrType::Geometry> {};
+template <> struct ScriptHandle<nMaterial> : HandleKind<SqSafePtrType::Material> {};
+template <> struct ScriptHandle<nMetaFile> : HandleKind<SqSafePtrType::Metafile> {};
+template <> struct ScriptHandle<nMetaTag> : HandleKind<SqSafePtrType::Metatag> {};
+// clang-format on

@@ -1,0 +1,39 @@
+#include "bindings/manager_binding.h"
+
+#include "bindings/areas.h"
+#include "script/binder/script_api.h"
+#include "script/core_binding.h"
+
+namespace {
+
+void RegisterAreas(ScriptApi api)
+{
+    RegisterCoreBinding(api);
+    RegisterMatrixBinding(api);
+    RegisterEngineBinding(api);
+    RegisterRendererBinding(api);
+    RegisterMixerBinding(api);
+    RegisterMaterialBinding(api);
+    RegisterPictureBinding(api);
+    RegisterTextureBinding(api);
+    RegisterSoundBinding(api);
+    RegisterNMLBinding(api);
+}
+
+} // namespace
+
+void RegisterManagerBinding(SQVM* vm)
+{
+    RegisterAreas(ScriptApi(vm));
+    UCBind_RegisterVector(vm);
+    UCBind_RegisterMatrix(vm);
+}
+
+ScriptReference DescribeScriptApi()
+{
+    nScriptMaster master;
+    master.Open();
+    ScriptReference reference;
+    RegisterAreas(ScriptApi(master.GetVM(), &reference));
+    return reference;
+}

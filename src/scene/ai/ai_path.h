@@ -27,3 +27,7 @@ public:
 private:
     std::vector<nAIPathNode> nodes;
 };
+
+template <>
+struct ScriptHandle<nAIPath> : HandleKind<SqSafePtrType::Path> {
+};

@@ -3,6 +3,7 @@
 #include "foundation/core/linked_list.h"
 #include "foundation/core/weak_ref.h"
 #include "scene/motion/channel.h"
+#include "script/binder/script_type.h"
 
 #include <forward_list>
 
@@ -37,4 +38,8 @@ public:
 
 private:
     std::forward_list<nChannel> channels;
+};
+
+template <>
+struct ScriptHandle<nMotion> : HandleKind<SqSafePtrType::Motion> {
 };

@@ -108,7 +108,7 @@ void nProject::Discard(nProjectSceneInstance& instance)
 void nProject::Activate(nProjectSceneInstance& instance, bool active)
 {
     const nEventScope running;
-    Send("OnActivateScene", SqSafePtr{&instance, SqSafePtrType::ProjectScene}, active);
+    Send("OnActivateScene", &instance, active);
     instance.active = active;
 }
 

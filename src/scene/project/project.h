@@ -156,3 +156,15 @@ private:
     std::vector<ntWeakRef<nProjectLayer>> spare_layer_order; ///< Saves `DrawLayers` an allocation in each frame.
     bool busy = false;
 };
+
+template <>
+struct ScriptHandle<nProject> : HandleKind<SqSafePtrType::Project> {
+};
+
+template <>
+struct ScriptHandle<nProjectSceneInstance> : HandleKind<SqSafePtrType::ProjectScene> {
+};
+
+template <>
+struct ScriptHandle<nProjectLayer> : HandleKind<SqSafePtrType::ProjectLayer> {
+};

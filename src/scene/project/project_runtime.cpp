@@ -79,7 +79,7 @@ void nProject::CreateGlobals()
 
     Globals globals(script_master.GetVM());
     globals.Create("g_engine", SqSafePtr{&engine, SqSafePtrType::Engine});
-    globals.Create("g_project", GetInterfaceObject());
+    globals.Create("g_project", this);
     globals.Create("g_mixer", SqSafePtr{&engine.GetMixer(), SqSafePtrType::Mixer});
     globals.Create("g_render", SqSafePtr{&engine.GetRenderer(), SqSafePtrType::Renderer});
     globals.Create("g_width", output_size.x);
@@ -137,8 +137,7 @@ void nProject::DrawLayers(bool with_script)
         if (!GetInstanceOf(layer) || !layer->instance->active)
             continue;
         if (with_script)
-            Send("OnRenderScene", SqSafePtr{layer->instance, SqSafePtrType::ProjectScene},
-                 SqSafePtr{layer, SqSafePtrType::ProjectLayer});
+            Send("OnRenderScene", layer->instance.Get(), layer.Get());
         if (!GetInstanceOf(layer))
             continue;
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ struct Catcher {
 };
 
 Catcher* catcher = nullptr;
+std::atomic<bool> stopped = false;
 void (*stop_screen)(const Exit&) = nullptr;
 
 void* RunBody(void* running)
@@ -69,8 +71,7 @@ bool IsCaught()
 
     OSDisableInterrupts();
     std::fprintf(stderr, "%s%s", message.data(), message.ends_with('\n') ? "" : "\n");
-    static bool stopping = false;
-    if (std::exchange(stopping, true))
+    if (stopped.exchange(true))
         _exit(EXIT_FAILURE);
 
     if (stop_screen)
@@ -151,6 +152,11 @@ namespace console {
 void SetStopScreen(void (*show)(const Exit&))
 {
     stop_screen = show;
+}
+
+bool HasStopped()
+{
+    return stopped;
 }
 
 std::optional<Exit> CatchExit(std::function<void()> body)

@@ -49,6 +49,9 @@ struct Exit {
 /// which would let the game go on. Forgotten at power-off.
 void SetStopScreen(void (*show)(const Exit&));
 
+/// Whether a panic or a fatal stop has ended the game. Any host thread may ask.
+bool HasStopped();
+
 /// Runs `body` on a thread of the caller's priority and reports how it left the game, or nothing if it returned. The
 /// process lives on: the body, and the thread that left if it is another, are abandoned where they stand, and neither
 /// the stop screen nor the power-off hooks run.

@@ -48,7 +48,6 @@ void Stretch(const gx::Frame& frame, const gx::Rectangle& to)
 
 void ClearWindow()
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -95,14 +94,19 @@ gx::Rectangle FitTvInto(int width, int height)
 void PaintTv(int window_width, int window_height)
 {
     gx::Device* device = gx::FindDevice();
-    if (!device)
+    if (!device) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         return ClearWindow();
+    }
 
     device->Lend([&] {
-        ClearWindow();
-        // A window's rows count from the bottom.
+        const gx::Frame* frame = FindShownFrame();
         const gx::Rectangle area = FitTvInto(window_width, window_height);
-        if (const gx::Frame* frame = FindShownFrame())
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        if (!frame || area != gx::Rectangle{0, 0, window_width, window_height})
+            ClearWindow();
+        // A window's rows count from the bottom.
+        if (frame)
             Stretch(*frame, {area.left, window_height - area.top, area.width, -area.height});
     });
 }

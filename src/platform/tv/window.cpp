@@ -5,12 +5,15 @@
 #include "platform/tv/screen.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef KESTROVA_ASAN
 /// The graphics driver keeps some memory to the end, and loses track of it.
@@ -82,8 +85,24 @@ void CreateWindowAndContext(bool headless)
     SDL_GL_SetSwapInterval(0);
 }
 
+/// Once the graphics driver is unloaded, LeakSanitizer can no longer tell its memory from ours.
+void KeepLibrariesLoaded()
+{
+#ifdef KESTROVA_ASAN
+    std::vector<std::string> paths;
+    const auto add = [](dl_phdr_info* library, std::size_t, void* to) {
+        static_cast<std::vector<std::string>*>(to)->emplace_back(library->dlpi_name);
+        return 0;
+    };
+    dl_iterate_phdr(add, &paths);
+    for (const std::string& path : paths)
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 void CloseWindow()
 {
+    KeepLibrariesLoaded();
     SDL_GL_DeleteContext(window.context);
     SDL_DestroyWindow(window.handle);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -44,6 +44,14 @@ void SetupDepthAndBlending(const nMaterial& material)
     }
 }
 
+/// Without an opacity texture every pixel has the item's alpha. Drawing is faster when none can be dropped.
+void SetupAlphaTest(const nMaterial& material, float item_alpha)
+{
+    const std::uint8_t threshold = ToColorByte(material.alpha_threshold);
+    const bool all_pass = !material.GetChannelStage(nMaterial::Channel::Opacity, true) && ToColorByte(item_alpha) > threshold;
+    GXSetAlphaCompare(all_pass ? GX_ALWAYS : GX_GREATER, threshold);
+}
+
 void DisableFog()
 {
     GXSetFog(GX_FOG_NONE, 0, 0, {});
@@ -113,6 +121,7 @@ void nWiiGXRenderer::RenderItem(nObject* object, const nGeometry* geometry, bool
 
         const GX_DisplayList& list = data->lists[index];
         CommitMaterial(*material);
+        SetupAlphaTest(*material, object->alpha);
         GXCallDisplayList(list.buffer.get(), list.size);
         ++statistics.list_drawn;
         statistics.triangle_drawn += list.polygon_count;
@@ -144,7 +153,6 @@ void nWiiGXRenderer::CommitMaterial(const nMaterial& material)
 
     const GXColor ambient_light = ToGXColor(ambient * material.ambient + material.self_illumination);
     SetupMaterialShading(material, {ambient_light, static_cast<std::uint8_t>((1u << light_count) - 1), toon_texture});
-    GXSetAlphaCompare(GX_GREATER, ToColorByte(material.alpha_threshold));
 }
 
 void nWiiGXRenderer::CommitFog()

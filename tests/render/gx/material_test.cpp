@@ -115,6 +115,10 @@ TEST_F(MaterialTest, TheAlphaTestKeepsOnlyWhatIsAboveItsThreshold)
     quad->materials[0]->alpha_threshold = 0.5f;
     EXPECT_THAT(Look(quad, 127.5f / 255), LooksLike(Rounded(backdrop)));
     EXPECT_THAT(Look(quad, 128.5f / 255), LooksLike(Rounded(plain)));
+
+    nGeometry* cut_out = MakeQuad(nMaterial::Shadeless, {Channel::Opacity});
+    cut_out->materials[0]->alpha_threshold = 128.5f / 255;
+    EXPECT_THAT(Look(cut_out), LooksLike(Rounded(backdrop)));
 }
 
 TEST_F(MaterialTest, TheToonRampIsLookedUpByRedAndGreenAndNeverWraps)

@@ -16,10 +16,10 @@
 #include <vector>
 
 #ifdef KESTROVA_ASAN
-/// The graphics driver keeps some memory to the end, and loses track of it.
+/// The graphics driver, and the desktop bus that the video driver of SDL opens, lose track of some memory.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:_dri.so\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libLLVM\n";
+    return "leak:_dri.so\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libLLVM\nleak:libdbus\n";
 }
 #endif
 

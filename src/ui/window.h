@@ -50,7 +50,7 @@ private:
     nWindow(nScene2D& owner, nWindow* first_parent, int window_id, const char* title_text,
             const nVector2* first_position, const nVector2* first_size);
 
-    void StyleTitle(const char* text);
+    void StyleTitle();
     void GrowCache(float width, float height);
     bool HasTitleBar() const;
     nRect<int> GetClientArea() const;

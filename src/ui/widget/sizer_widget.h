@@ -26,6 +26,8 @@ private:
     float Along(const nVector2& format) const { return IsHorizontal() ? format.x : format.y; }
     /// The part of the output rectangle from `begin` to `end` pixels along the axis.
     nRect<int> Slice(int begin, int end) const;
+    /// Where along the axis the share of `child` ends, when it starts at `position` and a format of 1 is `unit` pixels.
+    int Pass(int position, const nWidget& child, float unit) const;
     void DrawDelimiters(nPicture& picture, float unit) const;
     void ComposeChildren(nPicture* picture, float unit);
 };

@@ -43,6 +43,8 @@ private:
     void Rebuild(std::span<GColItem* const> items);
     void AddSubtree(std::span<Leaf> group);
     void Refit();
+    static bool CanMeet(const Node& a, const Node& b) { return (a.active || b.active) && a.box.Overlaps(b.box); }
+    /// Collects the overlaps between two subtrees that can meet.
     void Search(const Node& a, const Node& b);
 
     std::vector<Node> nodes;

@@ -4,6 +4,11 @@
 
 nLinkedListEntry::~nLinkedListEntry()
 {
+    Unlink();
+}
+
+void nLinkedListEntry::Unlink()
+{
     if (containing_list)
         containing_list->Extract(this);
 }

@@ -22,6 +22,8 @@ public:
     nLinkedListEntry* GetPreviousEntry() const { return previous_entry; }
     nLinkedListEntry* GetNextEntry() const { return next_entry; }
     bool IsInList() const { return containing_list != nullptr; }
+    /// Leaves its list, if it is in one, and passes to the caller.
+    void Unlink();
 
 protected:
     nLinkedListEntry() = default;

@@ -9,7 +9,7 @@
 #include <memory>
 
 class GColItem;
-class nBodyOwner;
+class BodyOwner;
 class Tau;
 
 /// The part of a body that changes from step to step. All of it is in world space; time is in seconds.
@@ -116,7 +116,7 @@ public:
 
     Tau& world;
     /// Set by whoever embeds the body. The owner is required, the collision item is not.
-    nBodyOwner* owner = nullptr;
+    BodyOwner* owner = nullptr;
     GColItem* collision_item = nullptr;
 
     Mode mode = Mode::None;
@@ -147,6 +147,8 @@ private:
     friend class TauContactSolver;
 
     void WakeIfInactive();
+    void SetCollisionActive(bool active);
+    void DetachConstraints();
 
     nLinkedList constraint_links{nLinkedList::Ownership::NotOwner}; ///< Of `TauConstraintLink`.
     std::uint32_t solver_level = 0;                                 ///< Scratch of the contact solver.

@@ -143,7 +143,7 @@ private:
     static constexpr float time_to_sleep = 0.75f;
 
     bool Contains(const TauItem& body) const;
-    void MoveToAwakeList(TauItem& body);
+    void EndSleep(TauItem& body);
     void DeleteConstraint(TauConstraint& constraint);
 
     void BeginStep();

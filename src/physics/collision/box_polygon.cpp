@@ -23,7 +23,7 @@ public:
     bool Run() { return TryBoxAxes() && TryPolygonNormal() && TryEdges(); }
 
     nVector direction; ///< Of least overlap, from the box towards the polygon.
-    float separation = std::numeric_limits<float>::lowest();
+    float separation = -std::numeric_limits<float>::infinity();
 
 private:
     bool TryBoxAxes()
@@ -44,36 +44,37 @@ private:
 
     bool TryEdges()
     {
-        for (unsigned i = 0; i < polygon.size(); ++i) {
-            const nVector edge = (polygon[i + 1 == polygon.size() ? 0 : i + 1] - polygon[i]).Normalize();
-            if (!TryAxis({0, edge.z, -edge.y}) || !TryAxis({-edge.z, 0, edge.x}) || !TryAxis({edge.y, -edge.x, 0}))
+        for (unsigned i = 0; i < polygon.size(); ++i)
+            if (!TryEdge(polygon[i + 1 == polygon.size() ? 0 : i + 1] - polygon[i]))
                 return false;
-        }
         return true;
     }
 
-    bool TryAxis(const nVector& across)
+    /// The axes are the edge crossed with x, y and z. One cross product projects a corner on all three.
+    bool TryEdge(const nVector& edge)
     {
-        const float length = across.Len();
-        if (length <= nMath::epsilon)
-            return true;
+        nMinMax range{polygon[0].Cross(edge), polygon[0].Cross(edge)};
+        for (unsigned i = 1; i < polygon.size(); ++i)
+            range.Grow(polygon[i].Cross(edge));
 
-        const nVector axis = across * (1 / length);
-        float low = axis.Dot(polygon[0]), high = low;
-        for (unsigned i = 1; i < polygon.size(); ++i) {
-            low = std::min(low, axis.Dot(polygon[i]));
-            high = std::max(high, axis.Dot(polygon[i]));
-        }
-        return Offer(axis, low, high);
+        const float parallel_length2 = nMath::epsilon * nMath::epsilon * edge.Len2();
+        const auto offer = [&](const nVector& axis, float low, float high) {
+            return axis.Len2() <= parallel_length2 || Offer(axis, low, high);
+        };
+        return offer({0, edge.z, -edge.y}, range.min.x, range.max.x) &&
+               offer({-edge.z, 0, edge.x}, range.min.y, range.max.y) &&
+               offer({edge.y, -edge.x, 0}, range.min.z, range.max.z);
     }
 
-    /// The polygon covers `low` to `high` on a unit axis. False when that misses the box, or is not a number.
+    /// The polygon's dot products with `axis` run from `low` to `high`. False when that misses the box, or is not a
+    /// number. Most axes are no better than the best so far, and are never normalised.
     bool Offer(const nVector& axis, float low, float high)
     {
         const float gap = std::max(low, -high) - half.Dot(axis.Abs());
-        if (gap > separation) {
-            separation = gap;
-            direction = low >= -high ? axis : axis.Reverse();
+        if (gap * gap < separation * separation * axis.Len2()) {
+            const float per_length = 1 / axis.Len();
+            separation = gap * per_length;
+            direction = axis * (low >= -high ? per_length : -per_length);
         }
         return gap <= 0;
     }
@@ -118,10 +119,11 @@ private:
                 break;
             }
             const nVector &p = from[i], &q = from[i + 1 == from.size() ? 0 : i + 1];
-            if (is_inside(p))
+            const float at_p = inset(p), at_q = inset(q);
+            if (at_p > 0)
                 next->Add(p);
-            if (is_inside(p) != is_inside(q))
-                next->Add(nVector::Lerp(p, q, inset(p) / (inset(p) - inset(q))));
+            if ((at_p > 0) != (at_q > 0))
+                next->Add(nVector::Lerp(p, q, at_p / (at_p - at_q)));
         }
         std::swap(current, next);
     }

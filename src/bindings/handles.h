@@ -1,9 +1,11 @@
 #pragma once
 
-// The kind of safe pointer that each engine class travels as.
+// The kind of safe pointer that each engine class travels as. The classes of the scene and its items, which send
+// script events themselves, say so in their own headers.
 
 #include "script/binder/script_api.h"
 
+class GColShape;
 class nEngine;
 class nGeometry;
 class nMaterial;
@@ -14,8 +16,10 @@ class nPicture;
 class nRasterFont;
 class nRenderer;
 class nResourceSet;
+class nSceneRecord;
 class nSound;
 class nTexture;
+class TauConstraint;
 
 // clang-format off
 template <> struct ScriptHandle<nEngine> : HandleKind<SqSafePtrType::Engine> {};
@@ -28,6 +32,9 @@ template <> struct ScriptHandle<nSound> : HandleKind<SqSafePtrType::Sound> {};
 template <> struct ScriptHandle<nTexture> : HandleKind<SqSafePtrType::Texture> {};
 template <> struct ScriptHandle<nGeometry> : HandleKind<SqSafePtrType::Geometry> {};
 template <> struct ScriptHandle<nMaterial> : HandleKind<SqSafePtrType::Material> {};
+template <> struct ScriptHandle<GColShape> : HandleKind<SqSafePtrType::CollisionShape> {};
+template <> struct ScriptHandle<TauConstraint> : HandleKind<SqSafePtrType::PhysicConstraint> {};
 template <> struct ScriptHandle<nMetaFile> : HandleKind<SqSafePtrType::Metafile> {};
 template <> struct ScriptHandle<nMetaTag> : HandleKind<SqSafePtrType::Metatag> {};
+template <> struct ScriptHandle<nSceneRecord> : HandleKind<SqSafePtrType::SceneRecord> {};
 // clang-format on

@@ -21,10 +21,19 @@ int16_t ToPcm16(float value)
 
 void InterleavePcm16(const float* left, const float* right, float scale, std::span<int16_t> stereo)
 {
-    for (size_t i = 0; i < stereo.size() / 2; ++i) {
+    const auto convert = [&](size_t i) {
         stereo[2 * i] = ToPcm16(left[i] * scale);
         stereo[2 * i + 1] = ToPcm16(right[i] * scale);
-    }
+    };
+    // The compiler vectorises only loops of a fixed length.
+    constexpr size_t batch = 16;
+    const size_t length = stereo.size() / 2;
+    size_t done = 0;
+    for (; done + batch <= length; done += batch)
+        for (size_t i = 0; i < batch; ++i)
+            convert(done + i);
+    for (; done < length; ++done)
+        convert(done);
 }
 
 WavHeader MakeWavHeader(uint32_t sample_rate, uint32_t channels, uint32_t data_size)

@@ -11,6 +11,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(Epoxy REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(Stb REQUIRED IMPORTED_TARGET stb)
 
+find_file(KESTROVA_FONT DejaVuSans.ttf PATH_SUFFIXES share/fonts/truetype/dejavu share/fonts/dejavu-sans-fonts
+    share/fonts/dejavu share/fonts/TTF DOC "The TrueType font of the tests and of the sample game" REQUIRED)
+
 # Where the distribution has no Squirrel package to install, scripts/setup unpacks one here.
 set(unpacked ${PROJECT_SOURCE_DIR}/build/deps/usr)
 set(unpacked_libraries ${unpacked}/lib/${CMAKE_LIBRARY_ARCHITECTURE})

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/core/value_list.h"
+#include "foundation/core/linked_list.h"
 #include "foundation/math/matrix4.h"
 #include "script/binder/script_type.h"
 
@@ -63,6 +63,19 @@ public:
     void SetMotionClockScale(float speed);
 
 private:
+    friend class nMItem;
+
+    /// The items for range-for. The loop survives any change to the group, its destruction included.
+    struct MemberRange {
+        static nMItem* Get(nLinkedListEntry* entry) { return &static_cast<nGroupMember*>(entry)->item; }
+
+        auto begin() const { return ntListIterator<MemberRange>(list); }
+        auto end() const { return ntListIterator<MemberRange>(); }
+
+        const nLinkedList& list;
+    };
+
+    MemberRange Members() const { return {members}; }
     nGroupMember* FindEntry(const nMItem* item) const;
 
     nLinkedList members;

@@ -19,6 +19,7 @@
 class nGeometry;
 class nMaterial;
 class nMCamera;
+class nMetaWriter;
 class nMLight;
 class nMObject;
 class nRenderer;
@@ -270,23 +271,29 @@ public:
 private:
     friend class nMItem;
     friend class nSceneReader;
-    friend class nTauScriptEvent;
 
-    /// Takes over a new item.
     template <class Item>
-    Item* Adopt(Item* item, const char* item_name);
+    Item* AddItem(const char* item_name);
     nMItem* AddItemOfType(nMItem::ItemType type, const char* item_name);
     nLinkedListId& GetOwningList(nMItem::ItemType type);
 
+    /// Whether the item is this scene's, and its destruction has not begun.
+    bool Owns(const nMItem& item) const;
+    /// Takes over a new item.
     void OnCreateMItem(nMItem& item);
-    /// Has all lists, queues, triggers, groups and worlds forget the item.
+    /// Has all lists, queues, groups and worlds forget the item.
     void OnDeleteMItem(nMItem& item);
     /// Takes the item out of the link hierarchy, and out of the role of current camera.
     void DetachItem(nMItem& item);
     static void UnregisterItemFromGroups(nMItem& item);
     void DestroyGroup(nGroup& group);
-    void DestroyAll(const nLinkedListId& list, bool send_events);
-    void DeleteContent(bool send_events);
+    static void LeaveTriggers(nMItem& item);
+    void DeleteAllButItems();
+    /// False when there were none.
+    bool DestroyPresentItems(bool send_events);
+
+    void WriteItems(nMetaFile& file, nMetaWriter& out, const nGroup* group, unsigned flags) const;
+    void WriteSettings(nMetaFile& file, nMetaWriter& out, unsigned flags) const;
 
     void SetupScripts();
     void BuildOctreeIfWorthwhile(nGeometry& geometry, unsigned octree_size);
@@ -296,7 +303,8 @@ private:
     void StepPhysics(float dt);
     void SendCollisionEvents();
     void TestTriggers();
-    void RunItemScripts(float dt);
+    void SendUpdates();
+    void RunLogic(float dt);
     void FaceCamera(nItem& item) const;
     void SolveOverlaps();
     void DeriveVelocities(float dt);

@@ -17,6 +17,7 @@ class nGroup;
 class nGroupMember;
 class nScene;
 class nTriggerItem;
+struct nMetaField;
 
 /// What a scene wraps around each of its cameras, objects, lights and triggers: a name, motions, timed commands, a
 /// script, a body and collision shapes. A concrete kind derives from this and from the `nItem` class that it manages.
@@ -71,6 +72,7 @@ public:
     int GetUid() const final { return uid; }
     /// Rises with every item made, in whichever scene. Unlike a UID it is never shared.
     std::uint32_t GetSerial() const { return serial; }
+    static bool IsOlder(const nMItem* a, const nMItem* b) { return a->serial < b->serial; }
     /// The item has left its scene, and only waits for the running events to return.
     bool IsDestroyed() const { return life == Life::Destroyed; }
 
@@ -145,7 +147,19 @@ protected:
     nMItem(nScene& owner, ItemType kind);
 
     /// The constructor of a concrete kind names its `nItem` part.
-    void SetBaseItem(nItem& item) { base_item = &item; }
+    void SetBaseItem(nItem& item)
+    {
+        base_item = &item;
+        item.managed_item = this;
+    }
+
+    /// The last step of destruction, short of the memory: whatever still refers to the item or its parts lets go.
+    virtual void Retire();
+
+    /// For the tag of a concrete kind: the row that reads its `<MItem>`, and the whole tag with its `nItem` part.
+    nMetaField ShellField();
+    std::unique_ptr<nMetaTag> WriteWithShell(nMetaFile& file, const char* tag_name,
+                                             std::unique_ptr<nMetaTag> item_part) const;
 
 private:
     friend class nGroup;
@@ -163,8 +177,12 @@ private:
 
     /// Bounded below, so that every item gets its turn.
     float GetLogicPeriod() const;
+    /// Null when the file gives no scene.
+    nGroup* LoadProxyContent();
     void PlaceProxyContent(nGroup& content);
     void PassParametersTo(const nGroup& content) const;
+    /// Adds the content to each group that this item is in.
+    void ShareGroupsWith(const nGroup& content) const;
 
     nScene& scene;
     nItem* base_item = nullptr;

@@ -21,6 +21,7 @@ private:
 
     explicit nMObject(nScene& owner);
 
+    void Retire() override;
     void ReadSkinMotions(nMetaFile& file, const nMetaTag& tag);
 };
 

@@ -49,6 +49,7 @@ private:
 
     explicit nTrigger(nScene& owner);
 
+    void Retire() override;
     nTriggerItem* FindEntry(const nMItem& item) const;
 
     nLinkedList inside_list;

@@ -60,17 +60,17 @@ void AddToEarlierSamples(const nSceneRecordSample& sample, const ItemBlock& bloc
 /// Gives everything in `sample` its recorded state. This sends "OnActivate".
 void ApplySample(const nSceneRecordSample& sample, const nRecordHandles& handles)
 {
-    ForEachBlock<MaterialBlock>(sample, [&](const MaterialBlock& block) {
-        if (nMaterial* material = handles.FindMaterial(block.handle)) {
-            material->diffuse = block.diffuse;
-            material->self_illumination = block.self_illumination;
-        }
-    });
     ForEachBlock<ItemBlock>(sample, [&](const ItemBlock& block) {
         if (nMItem* item = handles.FindItem(block.handle)) {
             item->Activate(block.active);
             item->GetBaseItem()->SetMatrix(block.world);
             item->GetBaseItem()->SetPreviousMatrix(block.previous);
+        }
+    });
+    ForEachBlock<MaterialBlock>(sample, [&](const MaterialBlock& block) {
+        if (nMaterial* material = handles.FindMaterial(block.handle)) {
+            material->diffuse = block.diffuse;
+            material->self_illumination = block.self_illumination;
         }
     });
 }

@@ -31,6 +31,11 @@ bool TestScene::Load(std::string_view items, std::string_view sections)
     return ReadFromText(scene, SceneText(items, sections));
 }
 
+void TestScene::PutScene(const std::string& path, std::string_view items, std::string_view sections)
+{
+    files.Put(path, "<NML=1.0>" + SceneText(items, sections));
+}
+
 void TestScene::Start()
 {
     if (!scene.GetCurrentCamera())

@@ -25,6 +25,8 @@ public:
     void SetScript(nScriptUnit& unit, const std::string& members);
     /// Reads what `SceneText` makes of the arguments.
     bool Load(std::string_view items, std::string_view sections = {});
+    /// Makes a scene file of it.
+    void PutScene(const std::string& path, std::string_view items, std::string_view sections = {});
     /// `Setup` and `Reset`, with a camera added if there is none.
     void Start();
     /// Evaluates `count` frames of `seconds` each.

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/gx/gx_types.h"
 #include "platform/sc/settings.h"
 
 /// The shell's screens are laid out in square units, of which a widescreen TV has more.
 namespace Wii {
 
 inline constexpr int screen_height = 456;
+inline constexpr int screen_depth = 500;
 inline constexpr int standard_screen_width = 608;
 inline constexpr int wide_screen_width = 832;
+inline constexpr GXColor white{255, 255, 255, 255};
 
 inline bool IsWidescreen()
 {
@@ -26,5 +29,13 @@ constexpr int GetSignalWidth(bool wide, bool pal_50_hz)
         return pal_50_hz ? 682 : 686;
     return pal_50_hz ? 666 : 670;
 }
+
+/// Undoes any viewport that the game has set.
+void UseWholeScreen();
+
+void LoadIdentity(GXPosNrmMtx slot);
+
+/// Draws texture map 0 times the first channel's material colour, blended, from both sides.
+void SetupTintedPicture();
 
 } // namespace Wii

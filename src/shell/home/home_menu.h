@@ -77,6 +77,7 @@ private:
     void SetProjection() const;
 
     bool preloaded = false;
+    bool opening = false; ///< Opening runs a script, which may ask for the menu again.
     bool wide_screen = false;
     VITvFormat tv_format = VI_NTSC;
     Files files;

@@ -30,11 +30,15 @@ void WiiRestoreLoadCallbackState();
 namespace Wii {
 
 inline OSTick LastAudioUpdateTime = 0;
+inline std::optional<bool> loadCallbackStateSave;
 
 /// Keeps the mixer fed while a load holds the frame up. Cheap enough to call at every step.
 void LoadingAudioUpdate();
 
 /// Blanks the TV, and waits until that shows.
 void BlackOut();
+
+/// Closes the frame that the game was drawing, and unblanks the TV.
+void EndInterruptedFrame();
 
 } // namespace Wii

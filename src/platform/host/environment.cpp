@@ -1,0 +1,65 @@
+#include "platform/host/environment.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace console {
+namespace {
+
+std::string_view GetVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+bool IsHostFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+std::optional<std::string> ReadHostText(const std::string& path)
+{
+    // Read to its end rather than by its size, since it may be a pipe.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    std::array<char, BUFSIZ> piece;
+    while (const size_t count = std::fread(piece.data(), 1, piece.size(), file))
+        text.append(piece.data(), count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? std::nullopt : std::optional(std::move(text));
+}
+
+std::string GetProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "." : program.parent_path().string();
+}
+
+std::optional<std::string> GetUserDataFolder()
+{
+    if (const std::string_view folder = GetVariable("XDG_DATA_HOME"); folder.starts_with('/'))
+        return std::string(folder);
+    if (const std::string_view home = GetVariable("HOME"); !home.empty())
+        return std::string(home) + "/.local/share";
+    return std::nullopt;
+}
+
+std::string GetHostLanguage()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const std::string_view locale = GetVariable(name); !locale.empty())
+            return std::string(locale.substr(0, locale.find_first_of("_.@")));
+    return {};
+}
+
+} // namespace console

@@ -1,0 +1,192 @@
+#include "platform/input/events_file.h"
+
+#include "platform/console.h"
+#include "platform/dvd/dvd.h"
+#include "platform/input/controllers.h"
+#include "platform/os/buttons.h"
+#include "platform/os/interrupt.h"
+#include "platform/tv/tv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <utility>
+
+namespace console {
+namespace {
+
+using Action = std::function<void()>;
+
+constexpr std::string_view blanks = " \t\r";
+
+constexpr std::pair<std::string_view, WPADButton> button_names[] = {
+    {"a", WPAD_BUTTON_A},       {"b", WPAD_BUTTON_B},         {"1", WPAD_BUTTON_1},       {"2", WPAD_BUTTON_2},
+    {"plus", WPAD_BUTTON_PLUS}, {"minus", WPAD_BUTTON_MINUS}, {"home", WPAD_BUTTON_HOME}, {"up", WPAD_BUTTON_UP},
+    {"down", WPAD_BUTTON_DOWN}, {"left", WPAD_BUTTON_LEFT},   {"right", WPAD_BUTTON_RIGHT}, {"c", WPAD_BUTTON_C},
+    {"z", WPAD_BUTTON_Z},
+};
+
+constexpr std::pair<std::string_view, void (*)()> plain_events[] = {
+    {"eject", EjectDisc}, {"insert", InsertDisc}, {"reset", PressReset}, {"power", PressPower}};
+
+/// Takes a line apart word by word, and remembers the first word that was not what it should be.
+class Line {
+public:
+    explicit Line(std::string_view text) : rest(text.substr(0, text.find('#')))
+    {
+        rest = rest.substr(0, rest.find_last_not_of(blanks) + 1);
+        SkipBlanks();
+    }
+
+    bool AtEnd() const { return rest.empty(); }
+    const std::string& GetError() const { return error; }
+
+    std::string_view Word()
+    {
+        word = rest.substr(0, rest.find_first_of(blanks));
+        rest.remove_prefix(word.size());
+        SkipBlanks();
+        return word;
+    }
+
+    /// Blames the word that was read last.
+    void Expected(std::string_view what)
+    {
+        if (error.empty())
+            error = "expected " + std::string(what) + (word.empty() ? "" : ", not '" + std::string(word) + "'");
+    }
+
+    template <typename T>
+    T Number(T lowest, T highest, std::string_view what)
+    {
+        Word();
+        T value{};
+        const char* const end = word.data() + word.size();
+        const std::from_chars_result result = std::from_chars(word.data(), end, value);
+        if (result.ec != std::errc() || result.ptr != end || !(value >= lowest && value <= highest))
+            Expected(what);
+        return value;
+    }
+
+    int Remote() { return Number(0, WPAD_MAX_CONTROLLERS - 1, "a remote from 0 to 3"); }
+    float Axis() { return Number(-1.0f, 1.0f, "a position from -1 to 1"); }
+
+    WPADButton Button()
+    {
+        Word();
+        for (const auto& [name, button] : button_names)
+            if (name == word)
+                return button;
+        Expected("a button");
+        return {};
+    }
+
+    /// The rest of the line, so that it may hold spaces.
+    std::string FileName()
+    {
+        word = std::exchange(rest, {});
+        if (word.empty())
+            Expected("a file name");
+        return std::string(word);
+    }
+
+private:
+    void SkipBlanks() { rest.remove_prefix(std::min(rest.find_first_not_of(blanks), rest.size())); }
+
+    std::string_view rest;
+    std::string_view word;
+    std::string error;
+};
+
+Action WriteFile(bool (*write)(const std::string&), std::string path)
+{
+    return [write, path = std::move(path)] {
+        if (!write(path))
+            std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+    };
+}
+
+Action ParseAction(Line& line)
+{
+    const std::string_view verb = line.Word();
+    if (verb == "press" || verb == "release") {
+        const int remote = line.Remote();
+        const WPADButton button = line.Button();
+        return [=, down = verb == "press"] { SetButton(remote, InputSource::EventsFile, button, down); };
+    }
+    if (verb == "stick" || verb == "point") {
+        const int remote = line.Remote();
+        const Vec2 position{line.Axis(), line.Axis()};
+        if (verb == "point")
+            return [=] { SetPointer(remote, position); };
+        return [=] { SetStick(remote, InputSource::EventsFile, position); };
+    }
+    if (verb == "screenshot")
+        return WriteFile(SaveScreenshot, line.FileName());
+    for (const auto& [name, happen] : plain_events)
+        if (name == verb)
+            return happen;
+    line.Expected("an event");
+    return nullptr;
+}
+
+Event ParseEvent(Line& line)
+{
+    const auto time = line.Number<uint32_t>(0, UINT32_MAX, "a time in milliseconds");
+    Event event{OSMillisecondsToTicks(time), ParseAction(line)};
+    if (!line.Word().empty())
+        line.Expected("the end of the line");
+    return event;
+}
+
+void AwaitNextEvent();
+
+std::deque<Event> coming;
+
+Alarm next_event([] {
+    const Action happen = std::move(coming.front().happen);
+    coming.pop_front();
+    AwaitNextEvent();
+    happen();
+});
+
+void AwaitNextEvent()
+{
+    if (coming.empty())
+        next_event.Cancel();
+    else
+        next_event.Set(coming.front().time);
+}
+
+} // namespace
+
+ParsedEvents ParseEvents(std::string_view text)
+{
+    ParsedEvents parsed;
+    for (int number = 1; !text.empty(); ++number) {
+        const size_t length = std::min(text.find('\n'), text.size());
+        Line line(text.substr(0, length));
+        text.remove_prefix(std::min(length + 1, text.size()));
+        if (line.AtEnd())
+            continue;
+        parsed.events.push_back(ParseEvent(line));
+        if (!line.GetError().empty())
+            return {{}, number, line.GetError()};
+    }
+    return parsed;
+}
+
+void PlayEvents(std::vector<Event> events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    coming.assign(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    AwaitNextEvent();
+    AtPowerOff([] {
+        coming.clear();
+        next_event.Cancel();
+    });
+}
+
+} // namespace console

@@ -1,0 +1,58 @@
+#include "platform/os/quit.h"
+
+#include "platform/os/buttons.h"
+#include "platform/os/exit.h"
+#include "platform/tv/window.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace console {
+namespace {
+
+constexpr std::chrono::milliseconds window_poll_interval(20);
+
+std::atomic<bool> requested = false;
+
+/// True when it is not the first.
+bool NoteRequest()
+{
+    PressPower();
+    return requested.exchange(true);
+}
+
+void OnSignal(int)
+{
+    if (NoteRequest())
+        _exit(EXIT_SUCCESS);
+}
+
+} // namespace
+
+void RequestQuit()
+{
+    if (NoteRequest())
+        OSShutdownSystem();
+}
+
+void CatchQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM})
+        sigaction(signal, &action, nullptr);
+}
+
+void AwaitQuitRequest()
+{
+    for (requested = false; !requested; PumpWindow())
+        std::this_thread::sleep_for(window_poll_interval);
+}
+
+} // namespace console

@@ -1,0 +1,16 @@
+#pragma once
+
+// The ways in which the host asks a program to end: closing its window, SIGINT and SIGTERM.
+
+namespace console {
+
+/// The first request presses POWER, which the game may put off or ignore. The second ends the program at once.
+void RequestQuit();
+
+/// Has the two signals count as requests. They work even while a script never returns.
+void CatchQuitSignals();
+
+/// Keeps the window alive, without letting the game go on, until the next request.
+void AwaitQuitRequest();
+
+} // namespace console

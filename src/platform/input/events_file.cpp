@@ -1,5 +1,6 @@
 #include "platform/input/events_file.h"
 
+#include "platform/ax/recording.h"
 #include "platform/console.h"
 #include "platform/dvd/dvd.h"
 #include "platform/input/controllers.h"
@@ -125,6 +126,8 @@ Action ParseAction(Line& line)
     }
     if (verb == "screenshot")
         return WriteFile(SaveScreenshot, line.FileName());
+    if (verb == "record")
+        return WriteFile(StartRecording, line.FileName());
     for (const auto& [name, happen] : plain_events)
         if (name == verb)
             return happen;

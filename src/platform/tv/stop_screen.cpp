@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/gx/gx.h"
-#include "platform/gx/processor.h"
+#include "platform/gx/host/device.h"
 #include "platform/os/font.h"
 #include "platform/os/quit.h"
 #include "platform/tv/canvas.h"

@@ -1,6 +1,6 @@
 #include "shell/home/interruption.h"
 
-#include "engine/device/mixer.h"
+#include "audio/mixer.h"
 #include "engine/engine.h"
 #include "platform/gx/gx.h"
 #include "platform/input/wpad.h"

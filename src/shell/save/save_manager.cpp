@@ -63,7 +63,7 @@ nMetaTag* FindSlot(const nMetaFile& file, int slot)
 {
     const nString name = GetSlotName(slot);
     for (nMetaTag& root : file.Roots(false))
-        if (root.id == name)
+        if (root.name == name)
             return &root;
     return nullptr;
 }

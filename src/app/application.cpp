@@ -1,0 +1,141 @@
+#include "app/application.h"
+
+#include "app/loader_script.h"
+#include "bindings/manager_binding.h"
+#include "foundation/io/nand_fs.h"
+#include "foundation/io/stream.h"
+#include "foundation/system/log.h"
+#include "foundation/system/system.h"
+#include "picture/io/picture_io.h"
+#include "scene/scene_flags.h"
+#include "shell/error/error_manager.h"
+#include "shell/error/rom_font.h"
+#include "shell/home/home_menu.h"
+#include "shell/input/interface.h"
+#include "shell/shell.h"
+#include "shell/strap.h"
+#include "ui/scene2d.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* title = "Kestrova";
+constexpr const char* publisher = "Vantrelle";
+constexpr const char* archive_file = "kestrova.nac";
+constexpr const char* index_file = "kestrova.idx";
+constexpr const char* project_file = "kestrova.ngp";
+
+/// Start-up goes on without the file, to what may be an empty screen, so this is said even while the log is off.
+void ReportUnreadable(const char* file)
+{
+    std::fprintf(stderr, "kestrova: cannot read %s from the disc\n", file);
+}
+
+void SetupErrorHandling()
+{
+    WIIRomFont::InitROMFont();
+    EngineScriptError = WiiErrorMngr::StopProgram;
+    WiiErrorMngr::Init(WiiErrorMngr::RegionEurope, title, publisher);
+    WiiErrorMngr::GameTitleUTF16 = title;
+    WiiErrorMngr::ForceLocaleForGetLastErrorText(LocaleFR);
+}
+
+} // namespace
+
+Application::Application() : project(engine, RegisterManagerBinding) {}
+
+void Application::Run()
+{
+    StartUp();
+    for (;;) {
+        if (WIIHome::active)
+            RunMenuFrame();
+        else
+            RunGameFrame();
+        WIIHome::HandlePowerAndReset();
+        nStream::handleDiscErrors();
+    }
+}
+
+void Application::StartUp()
+{
+    Wii::InstallShell();
+    Wii::Engine = &engine;
+    Wii::Project = &project;
+    SetupErrorHandling();
+    nIONandFS::Init();
+    OpenVideo();
+
+    const std::uint32_t strap_start = System::GetClock();
+    ConnectArchive();
+    Wii::Mixer = &mixer;
+    mixer.OpenAudio();
+    StrapLoop(strap_start);
+
+    renderer.LoadWiiExtras();
+    nPictureAddon::RegisterAll();
+    nScene2D::OpenFontSystem();
+    ReadProject();
+    project.Open(true);
+    StartLoaderScript();
+    project.Setup();
+    project.CreateProfiler("fonts/arial.nml", "fonts/arial");
+}
+
+void Application::OpenVideo()
+{
+    renderer.OpenVideo();
+    nInterface::Initialize();
+    Wii::Renderer = &renderer;
+    Wii::VideoInited = true;
+    WiiErrorMngr::RepeatLastError();
+}
+
+void Application::ConnectArchive()
+{
+    LOG_INFO << "Loading archive '" << archive_file << "'...";
+    archive_connected = archive_fs.Connect(archive_file, index_file, false, nullptr, true);
+    if (!archive_connected)
+        ReportUnreadable(archive_file);
+    else if (!nStream::TestFileExists(index_file))
+        ReportUnreadable(index_file);
+    nStream::SetDefaultFilesystem(&archive_fs);
+    LOG_INFO << "Done.\n\n";
+}
+
+void Application::ReadProject()
+{
+    if (!project.FromMetaFile(project_file) && archive_connected)
+        ReportUnreadable(project_file);
+}
+
+void Application::RunGameFrame()
+{
+    nInterface::Update();
+    engine.BeginDraw(true, true);
+    project.Evaluate(SceneEvaluateFlagAll);
+    renderer.Refresh();
+    project.Render();
+    engine.EndDraw(false, false, true);
+    renderer.statistics = {};
+    Wii::HomeMenu.CheckForHomeButton();
+}
+
+void Application::RunMenuFrame()
+{
+    Wii::HomeMenu.Update();
+    // Once the menu has closed it draws nothing, and that frame would flash black.
+    if (!WIIHome::active)
+        return;
+
+    engine.BeginDraw(false, false);
+    renderer.Refresh();
+    if (WIIHome::IsTransparent()) {
+        Wii::HomeMenu.RestoreRenderingStates();
+        renderer.SetupDefaultRenderStates();
+        project.Render(nProject::RenderFlagDisableScript);
+    }
+    Wii::HomeMenu.Draw();
+    engine.EndDraw(false, false, false);
+}

@@ -1,0 +1,41 @@
+#include "app/application.h"
+#include "app/options.h"
+#include "foundation/system/log.h"
+#include "platform/input/host_input.h"
+#include "platform/os/quit.h"
+#include "platform/tv/stop_screen.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int bad_usage_status = 2;
+
+void StartConsole(Options& options)
+{
+    default_log.Enable(options.log);
+    console::PowerOn(options.config);
+    console::SetStopScreen(console::ShowStopScreen);
+    console::CatchQuitSignals();
+    console::PlayEvents(std::move(options.events));
+    if (!options.config.headless)
+        console::ConnectHostInput();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = ParseOptions({argv, argv + argc});
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "kestrova: %s\nTry 'kestrova --help'.\n", options.error.c_str());
+        return bad_usage_status;
+    }
+
+    StartConsole(options);
+    Application().Run();
+}

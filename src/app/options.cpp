@@ -1,0 +1,171 @@
+#include "app/options.h"
+
+#include "platform/host/environment.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+const char* const usage = R"(usage: kestrova [DISC] [OPTION...]
+
+Plays DISC, a folder with kestrova.nac and kestrova.idx. Without one, plays the sample game.
+
+  --save-dir DIR                 where saves are kept ($XDG_DATA_HOME/kestrova)
+  --language en|fr|es|de|it|nl   the console's language (the host's; headless: en)
+  --tv ntsc|pal|pal60|mpal       the TV standard (ntsc)
+  --widescreen                   a 16:9 picture
+  --progressive                  progressive video
+  --log                          write the log to stderr
+  --headless                     no window and no sound device; runs as fast as it can, exactly repeatably
+  --events FILE                  press buttons, take screenshots and so on, at the times that FILE gives
+)";
+
+namespace {
+
+using console::TvStandard;
+
+template <typename T>
+struct Choice {
+    std::string_view name;
+    T value;
+};
+
+constexpr Choice<SCLanguage> languages[] = {{"en", SC_LANG_ENGLISH}, {"fr", SC_LANG_FRENCH},  {"es", SC_LANG_SPANISH},
+                                            {"de", SC_LANG_GERMAN},  {"it", SC_LANG_ITALIAN}, {"nl", SC_LANG_DUTCH}};
+
+constexpr Choice<TvStandard> tv_standards[] = {
+    {"ntsc", TvStandard::Ntsc}, {"pal", TvStandard::Pal}, {"pal60", TvStandard::Pal60}, {"mpal", TvStandard::Mpal}};
+
+template <typename T, std::size_t count>
+std::optional<T> Find(const Choice<T> (&choices)[count], std::string_view name)
+{
+    for (const Choice<T>& choice : choices)
+        if (choice.name == name)
+            return choice.value;
+    return std::nullopt;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& command_line) : arguments(command_line) {}
+
+    Options Parse()
+    {
+        config.arguments = arguments;
+        config.headless = false;
+        while (++position < arguments.size())
+            ReadArgument(arguments[position]);
+
+        config.clock = config.headless ? console::ClockKind::Virtual : console::ClockKind::Host;
+        config.show_reports = options.log;
+        ResolveDisc();
+        ResolveSaveFolder();
+        ResolveLanguage();
+        return std::move(options);
+    }
+
+private:
+    /// The first complaint is the one that counts.
+    void Fail(const std::string& complaint)
+    {
+        if (options.error.empty())
+            options.error = complaint;
+    }
+
+    void ReadArgument(const std::string& argument)
+    {
+        if (argument == "--save-dir")
+            config.flash_root = TakeValue(argument);
+        else if (argument == "--language")
+            language = TakeChoice(argument, languages);
+        else if (argument == "--tv")
+            config.settings.tv = TakeChoice(argument, tv_standards);
+        else if (argument == "--widescreen")
+            config.settings.widescreen = true;
+        else if (argument == "--progressive")
+            config.settings.progressive = true;
+        else if (argument == "--log")
+            options.log = true;
+        else if (argument == "--headless")
+            config.headless = true;
+        else if (argument == "--events")
+            ReadEvents(TakeValue(argument));
+        else if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument.starts_with('-'))
+            Fail("unknown option " + argument);
+        else if (std::exchange(disc, argument))
+            Fail("more than one disc: " + argument);
+    }
+
+    std::string TakeValue(const std::string& option)
+    {
+        if (++position < arguments.size() && !arguments[position].empty())
+            return arguments[position];
+        Fail(option + " needs a value");
+        return {};
+    }
+
+    template <typename T, std::size_t count>
+    T TakeChoice(const std::string& option, const Choice<T> (&choices)[count])
+    {
+        const std::string name = TakeValue(option);
+        if (const std::optional<T> value = Find(choices, name))
+            return *value;
+
+        std::string complaint = option + " takes ";
+        for (const Choice<T>& choice : choices)
+            complaint.append(choice.name).append(", ");
+        Fail(complaint + "not '" + name + "'");
+        return {};
+    }
+
+    void ReadEvents(const std::string& path)
+    {
+        const std::optional<std::string> text = console::ReadHostText(path);
+        if (!text)
+            return Fail("--events: cannot read " + path);
+        console::ParsedEvents parsed = console::ParseEvents(*text);
+        if (parsed.error_line != 0)
+            Fail(path + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
+        options.events = std::move(parsed.events);
+    }
+
+    void ResolveDisc()
+    {
+        config.disc_root = disc.value_or(console::GetProgramFolder() + "/sample/disc");
+        if (!console::IsHostFolder(config.disc_root))
+            Fail("the disc '" + config.disc_root + "' is no folder");
+    }
+
+    void ResolveSaveFolder()
+    {
+        if (!config.flash_root.empty())
+            return;
+        if (const std::optional<std::string> data = console::GetUserDataFolder())
+            config.flash_root = *data + "/kestrova";
+        else
+            Fail("--save-dir is needed, since there is no home folder");
+    }
+
+    void ResolveLanguage()
+    {
+        if (!language && !config.headless)
+            language = Find(languages, console::GetHostLanguage());
+        config.settings.language = language.value_or(SC_LANG_ENGLISH);
+    }
+
+    const std::vector<std::string>& arguments;
+    std::size_t position = 0;
+    Options options;
+    console::Config& config = options.config;
+    std::optional<std::string> disc;
+    std::optional<SCLanguage> language;
+};
+
+} // namespace
+
+Options ParseOptions(const std::vector<std::string>& arguments)
+{
+    return Parser(arguments).Parse();
+}

@@ -17,6 +17,7 @@ void RegisterAreas(ScriptApi api)
     RegisterPictureBinding(api);
     RegisterTextureBinding(api);
     RegisterSoundBinding(api);
+    RegisterUIBinding(api);
     RegisterNMLBinding(api);
 }
 

@@ -1,7 +1,9 @@
 #include "bindings/areas.h"
 #include "bindings/handles.h"
+#include "bindings/text_parameters.h"
 #include "foundation/system/log.h"
 #include "picture/io/picture_io.h"
+#include "ui/text/text_renderer.h"
 
 namespace {
 
@@ -30,6 +32,13 @@ void DrawLine(nPicture& picture, float x0, float y0, float x1, float y1, nColor 
                             static_cast<float>(picture.GetHeight()) - 2};
     if (clip.x1 > 0 && clip.y1 >= 0)
         picture.DrawLineHQ(x0, y0, x1, y1, color.r, color.g, color.b, color.a, &clip);
+}
+
+void DrawText(nPicture& picture, nRect<int> area, const char* text, const char* font, ScriptValue parameters)
+{
+    const TextState state = MakeTextState(font, parameters);
+    TextRenderer::Format(text, state, area);
+    TextRenderer::Compose(&picture, text, state, area, picture.GetRect());
 }
 
 nColor GetPixel(const nPicture& picture, float x, float y)
@@ -63,6 +72,8 @@ void BindDrawing(ScriptApi& api)
     api.Function("PictureApplyConvolution", ".uiia", "Filters with a kernel: width, height and up to 1,024 weights.",
                  PictureApplyConvolution);
     api.Function("PictureLine", ".uffffx", "Draws a smooth line from x0, y0 to x1, y1.", DrawLine);
+    api.Function("PictureTextRender", ".uxsst",
+                 "Draws a text in a rectangle, given a font's name and a table as for TextSetParameters.", DrawText);
     api.Function("PictureSetPixel", ".uffx", "Blends a colour over the pixel at x, y.",
                  [](nPicture& picture, float x, float y, nColor c) { picture.DrawPlot(x, y, c.r, c.g, c.b, c.a); });
     api.Function("PictureGetPixel", ".uff", "The colour at x, y, interpolated between pixels.", GetPixel);

@@ -42,3 +42,9 @@ auto Setter(Field Owner::*field)
         object.*field = std::move(value);
     };
 }
+
+/// A colour channel that a script gave as 0..255.
+constexpr float FromByte(int channel)
+{
+    return static_cast<float>(channel) / 255;
+}

@@ -1,0 +1,163 @@
+#include "bindings/areas.h"
+#include "bindings/handles.h"
+#include "foundation/io/stream.h"
+#include "foundation/system/log.h"
+#include "shell/input/interface.h"
+
+namespace {
+
+using Device = nInterfaceInstance;
+
+/// A key's number is its place here.
+constexpr const char* key_names[] = {
+    "KeyLShift",    "KeyRShift",  "KeyLCtrl",     "KeyRCtrl",     "KeyLAlt",        "KeyRAlt",       "KeyLWin",
+    "KeyRWin",      "KeyLMenu",   "KeyRMenu",     "KeyTab",       "KeyTilde",       "KeyCapsLock",   "KeySpace",
+    "KeyBackspace", "KeyReturn",  "KeyInsert",    "KeySuppr",     "KeyStart",       "KeyEnd",        "KeyPageUp",
+    "KeyPageDown",  "KeyUpArrow", "KeyDownArrow", "KeyLeftArrow", "KeyRightArrow",  "KeyEscape",     "KeyF1",
+    "KeyF2",        "KeyF3",      "KeyF4",        "KeyF5",        "KeyF6",          "KeyF7",         "KeyF8",
+    "KeyF9",        "KeyF10",     "KeyF11",       "KeyF12",       "KeyPrintScreen", "KeyScrollLock", "KeyPause",
+    "KeyNumLock",   "KeyEnter",   "KeyNumpad0",   "KeyNumpad1",   "KeyNumpad2",     "KeyNumpad3",    "KeyNumpad4",
+    "KeyNumpad5",   "KeyNumpad6", "KeyNumpad7",   "KeyNumpad8",   "KeyNumpad9",     "KeyASCII",
+};
+
+/// Those that scripts have made. Each stays until it is deleted, whether or not a script still holds it.
+std::vector<std::unique_ptr<Device>> devices;
+
+std::vector<nInterfaceDesc> ListControllers()
+{
+    return nInterface::GetSystemDeviceType(Device::DeviceTypeGame);
+}
+
+Device* OpenDevice(const nInterfaceDesc& desc)
+{
+    return devices.emplace_back(std::make_unique<Device>(desc)).get();
+}
+
+std::vector<ScriptTable> GetDeviceList(SQVM* vm, Device::Type type)
+{
+    std::vector<ScriptTable> list;
+    for (const nInterfaceDesc& desc : nInterface::GetSystemDeviceType(type))
+        list.push_back(ScriptTable(vm).Set("id", desc.name).Set("caps", desc.caps));
+    return list;
+}
+
+Device* DeviceNew(const char* name)
+{
+    for (const nInterfaceDesc& desc : ListControllers())
+        if (desc.name == name)
+            return OpenDevice(desc);
+    return nullptr;
+}
+
+Device* DeviceNewFromIndex(unsigned index)
+{
+    const std::vector<nInterfaceDesc> controllers = ListControllers();
+    if (index >= controllers.size())
+        return nullptr;
+    Device* device = OpenDevice(controllers[index]);
+    device->Update();
+    return device;
+}
+
+void DeviceDelete(Device* device)
+{
+    std::erase_if(devices, [device](const std::unique_ptr<Device>& held) { return held.get() == device; });
+}
+
+template <bool Remove>
+int NewestValue(Device& device, Device::Function function)
+{
+    int value = 0;
+    return device.PoolFunctionValue(function, &value, Remove) ? value : 0;
+}
+
+void Include(SQVM* vm, const char* path)
+{
+    if (!SqCompile(vm, path))
+        LOG_ERROR << "failed to include '" << path << "' in VM.";
+}
+
+void BindFiles(ScriptApi& api)
+{
+    api.Function("Include", ".s", "Runs a script file, as often as it is asked to.", Include);
+    api.Function("FileExists", ".s", "Whether there is such a file, and it is not empty.",
+                 [](const char* path) { return nStream::FileSize(path) != 0; });
+}
+
+void BindDevices(ScriptApi& api)
+{
+    api.Function("GetDeviceList", ".i", "A table of id and caps for each of the eight controllers, connected or not.",
+                 GetDeviceList);
+    api.Function("DeviceNew", ".s", "A new device for \"WPad0\" to \"WPad3\", or \"Pad0\" to \"Pad3\".", DeviceNew);
+    api.Function("DeviceNewFromIndex", ".i", "A new device for one of those eight, updated once.", DeviceNewFromIndex);
+    api.Function("DeviceAny", ".", "A new device for the first remote.",
+                 [] { return OpenDevice(ListControllers().front()); });
+    api.Function("DeviceDelete", ".u", "Destroys the device.", DeviceDelete);
+    api.Function(
+        "DeviceGetName", ".u", "The device's name, which is empty until its first update.",
+        [](Device& device) { return device.name; }, IfNull("None"));
+    api.Function("DeviceIsAvailable", ".u", "Whether the controller is connected.", &Device::IsAvailable);
+    api.Function("DeviceUpdate", ".u", "Records this frame's values; true unless the device is null.",
+                 [](Device& device) {
+                     device.Update();
+                     return true;
+                 });
+    api.Function("DeviceGetFunction", ".ui", "The newest value of a button (0 or 1) or an axis (32767 at rest), or 0.",
+                 NewestValue<false>);
+    api.Function("DevicePoolFunction", ".ui", "Likewise, and removes it, which uncovers the value before.",
+                 NewestValue<true>);
+    api.Function("DeviceSeekFunction", ".uii", "Whether a value is among the recent ones of a button or an axis.",
+                 &Device::SeekFunctionValue);
+    api.Function("DeviceSetFunctionBounceFilter", ".uib", "Has a numbered button count only once while it is held.",
+                 &Device::SetBounceFilter);
+    api.Function("DeviceSetEffect", ".uf", "Rumbles for any strength but 0.", &Device::SetEffect);
+}
+
+void BindDeviceConstants(ScriptApi& api)
+{
+    api.Constant("DeviceTypeGame", Device::DeviceTypeGame);
+    api.Constant("DeviceCapsNone", Device::DeviceCapsNone);
+    api.Constant("DeviceCapsForceFeedback", Device::DeviceCapsForceFeedback);
+
+    api.Constant("DeviceAxisX", Device::DeviceAxisX);
+    api.Constant("DeviceAxisY", Device::DeviceAxisY);
+    api.Constant("DeviceAxisZ", Device::DeviceAxisZ);
+    api.Constant("DeviceAxisU", Device::DeviceAxisU);
+    api.Constant("DeviceAxisV", Device::DeviceAxisV);
+    api.Constant("DeviceAxisRX", Device::DeviceAxisRX);
+    api.Constant("DeviceAxisRY", Device::DeviceAxisRY);
+    api.Constant("DeviceAxisRZ", Device::DeviceAxisRZ);
+    api.Constant("DeviceLeft", Device::DeviceLeft);
+    api.Constant("DeviceRight", Device::DeviceRight);
+    api.Constant("DeviceUp", Device::DeviceUp);
+    api.Constant("DeviceDown", Device::DeviceDown);
+    api.Constant("DeviceKeyPress", Device::DeviceKeyPress);
+
+    for (int button = Device::DeviceButton0; button <= Device::DeviceButton15; ++button)
+        api.Constant(("DeviceButton" + std::to_string(button - Device::DeviceButton0)).c_str(), button);
+}
+
+/// Games keep their keyboard code from development machines, so it has to run.
+void BindKeyboard(ScriptApi& api)
+{
+    constexpr const char* summary = "Does nothing: the console has no keyboard.";
+    api.Function("GetKeyboardDevice", ".", summary, [] {});
+    api.Function("KeyboardUpdate", ".", summary, [] {});
+    api.Function("KeyboardPoolFunction", ".i", summary, [] {});
+    api.Function("KeyboardSeekFunction", ".ii", summary, [] {});
+    api.Function("KeyboardSetKeyBounceFilter", ".ib", summary, [] {});
+
+    for (std::size_t key = 0; key < std::size(key_names); ++key)
+        api.Constant(key_names[key], key);
+}
+
+} // namespace
+
+void RegisterIOBinding(ScriptApi& api)
+{
+    api.BeginArea("Files and input");
+    BindFiles(api);
+    BindDevices(api);
+    BindDeviceConstants(api);
+    BindKeyboard(api);
+}

@@ -17,8 +17,10 @@ void RegisterAreas(ScriptApi api)
     RegisterPictureBinding(api);
     RegisterTextureBinding(api);
     RegisterSoundBinding(api);
+    RegisterIOBinding(api);
     RegisterUIBinding(api);
     RegisterNMLBinding(api);
+    RegisterWiiBinding(api);
 }
 
 } // namespace

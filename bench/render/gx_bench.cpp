@@ -3,8 +3,8 @@
 #include "platform/gx/host/meshes.h"
 #include "support/platform/gl_spy.h"
 #include "support/platform/test_console.h"
-#include "support/platform/tpl_files.h"
 #include "support/render/test_stage.h"
+#include "texture/tpl.h"
 
 #include <cmath>
 #include <limits>

@@ -7,8 +7,8 @@
 #include "support/platform/console_test.h"
 #include "support/platform/flat_drawing.h"
 #include "support/platform/gl_spy.h"
-#include "support/platform/tpl_files.h"
 #include "support/platform/tv_pictures.h"
+#include "texture/tpl.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/tpl/tpl.h"
 
 #include "platform/gx/texture_format.h"
-#include "support/platform/tpl_files.h"
 #include "support/platform/tv_pictures.h"
+#include "texture/tpl.h"
 
 #include <gtest/gtest.h>
 

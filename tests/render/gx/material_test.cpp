@@ -1,6 +1,6 @@
 #include "engine/resource/texture.h"
-#include "support/platform/tpl_files.h"
 #include "support/render/render_test.h"
+#include "texture/tpl.h"
 
 namespace {
 

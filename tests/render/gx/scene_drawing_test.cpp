@@ -3,8 +3,8 @@
 #include "engine/resource/texture.h"
 #include "support/foundation/log_capture.h"
 #include "support/platform/gl_spy.h"
-#include "support/platform/tpl_files.h"
 #include "support/render/render_test.h"
+#include "texture/tpl.h"
 
 namespace {
 

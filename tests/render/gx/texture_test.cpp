@@ -2,8 +2,8 @@
 
 #include "platform/gx/texture_format.h"
 #include "render/gx/gx_swizzle.h"
-#include "support/platform/tpl_files.h"
 #include "support/render/render_test.h"
+#include "texture/tpl.h"
 
 #include <numeric>
 

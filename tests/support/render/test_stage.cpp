@@ -1,7 +1,7 @@
 #include "support/render/test_stage.h"
 
 #include "engine/resource/texture.h"
-#include "support/platform/tpl_files.h"
+#include "texture/tpl.h"
 
 TestStage::TestStage()
 {

@@ -18,8 +18,9 @@ struct TplImage {
     std::uint8_t max_lod = 0;
 };
 
-/// An RGBA8 image whose texel at (x, y) is `paint(x, y)`.
-TplImage PaintTplImage(unsigned width, unsigned height, const std::function<GXColor(unsigned, unsigned)>& paint);
+/// An image whose texel at (x, y) is `paint(x, y)`. The format is `GX_TF_RGBA8` or `GX_TF_RGB5A3`.
+TplImage PaintTplImage(unsigned width, unsigned height, const std::function<GXColor(unsigned, unsigned)>& paint,
+                       GXTexFmt format = GX_TF_RGBA8);
 
 /// The bytes of a file: the header, the table, all image headers, then all texels.
 std::string TplFile(const std::vector<TplImage>& images);

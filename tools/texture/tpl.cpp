@@ -1,4 +1,4 @@
-#include "support/platform/tpl_files.h"
+#include "texture/tpl.h"
 
 namespace {
 
@@ -27,21 +27,36 @@ void PutImageHeader(std::string& file, const TplImage& image, std::size_t data_o
     Put(file, 0, 1);
 }
 
+/// Five bits a channel when opaque, else four, with three of alpha.
+unsigned PackRgb5a3(GXColor color)
+{
+    if (color.a >> 5 == 7)
+        return 0x8000 | color.r >> 3 << 10 | color.g >> 3 << 5 | color.b >> 3;
+    return color.a >> 5 << 12 | color.r >> 4 << 8 | color.g >> 4 << 4 | color.b >> 4;
+}
+
 } // namespace
 
-TplImage PaintTplImage(unsigned width, unsigned height, const std::function<GXColor(unsigned, unsigned)>& paint)
+TplImage PaintTplImage(unsigned width, unsigned height, const std::function<GXColor(unsigned, unsigned)>& paint,
+                       GXTexFmt format)
 {
-    TplImage image{width, height};
+    TplImage image{width, height, format};
+    const std::size_t tile_size = format == GX_TF_RGBA8 ? 64 : 32;
     const std::size_t tiles_across = (width + 3) / 4;
-    image.tiles.resize(tiles_across * ((height + 3) / 4) * 64);
+    image.tiles.resize(tiles_across * ((height + 3) / 4) * tile_size);
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
             const GXColor color = paint(x, y);
-            std::uint8_t* pair = &image.tiles[(y / 4 * tiles_across + x / 4) * 64 + (y % 4 * 4 + x % 4) * 2];
-            pair[0] = color.a;
-            pair[1] = color.r;
-            pair[32] = color.g;
-            pair[33] = color.b;
+            std::uint8_t* pair = &image.tiles[(y / 4 * tiles_across + x / 4) * tile_size + (y % 4 * 4 + x % 4) * 2];
+            if (format == GX_TF_RGBA8) {
+                pair[0] = color.a;
+                pair[1] = color.r;
+                pair[32] = color.g;
+                pair[33] = color.b;
+            } else {
+                pair[0] = static_cast<std::uint8_t>(PackRgb5a3(color) >> 8);
+                pair[1] = static_cast<std::uint8_t>(PackRgb5a3(color));
+            }
         }
     }
     return image;

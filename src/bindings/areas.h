@@ -1,6 +1,6 @@
 #pragma once
 
-// One function for each area of the script API, each in the file of its name.
+// One function for each area of the script API, in the order in which they are registered.
 
 class ScriptApi;
 

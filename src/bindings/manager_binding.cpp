@@ -10,16 +10,23 @@ void RegisterAreas(ScriptApi api)
 {
     RegisterCoreBinding(api);
     RegisterMatrixBinding(api);
+    RegisterAIBinding(api);
+    RegisterSystemBinding(api);
     RegisterEngineBinding(api);
     RegisterRendererBinding(api);
     RegisterMixerBinding(api);
+    RegisterSceneBinding(api);
+    RegisterGroupBinding(api);
     RegisterMaterialBinding(api);
+    RegisterMotionBinding(api);
     RegisterPictureBinding(api);
     RegisterTextureBinding(api);
     RegisterSoundBinding(api);
     RegisterIOBinding(api);
     RegisterUIBinding(api);
+    RegisterThreadedOpBinding(api);
     RegisterNMLBinding(api);
+    RegisterProjectBinding(api);
     RegisterWiiBinding(api);
 }
 

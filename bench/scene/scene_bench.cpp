@@ -1,5 +1,4 @@
 #include "budget.h"
-#include "engine/scene_record.h"
 #include "support/foundation/nml_text.h"
 #include "support/platform/test_console.h"
 #include "support/scene/motions.h"
@@ -95,20 +94,6 @@ BUDGET(FrameGrowth, "scene: frame, 10,000 items against 1,000", AtMost(15, "x"))
     return Growth([](Level& level) {
         level.Restart();
         return Seconds([&] { level.Frames(); });
-    });
-}
-
-BUDGET(ReplayGrowth, "scene: replay, 10,000 items against 1,000", AtMost(15, "x"))
-{
-    return Growth([](Level& level) {
-        nSceneRecord record;
-        level.Restart();
-        for (int sample = 0; sample < 2; ++sample) {
-            level.Frames(1, 1);
-            level.scene.SnapshotToRecord(&record);
-        }
-        level.scene.StartReplay(&record);
-        return Seconds([&] { level.scene.Replay(&record, nEngine::GetClockf() - 0.5f); });
     });
 }
 

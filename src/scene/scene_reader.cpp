@@ -184,8 +184,14 @@ void nSceneReader::ReadLink(const nMetaTag& tag)
 {
     int child_uid = nMItem::no_uid;
     int parent_uid = nMItem::no_uid;
-    ReadFields(file, tag, {{"Item", child_uid}, {"Link", parent_uid}},
-               [](const nMetaTag& other) { LOG_WARNING << "Unexpected <" << other.name << "> sub-tag in <Link>."; });
+    for (const nMetaTag& field : tag.Children(&file)) {
+        if (field.name == "Item")
+            child_uid = field.GetInt();
+        else if (field.name == "Link")
+            parent_uid = field.GetInt();
+        else
+            LOG_WARNING << "Unexpected <" << field.name << "> sub-tag in <Link>.";
+    }
 
     const nMItem* child = FindItem(child_uid);
     const nMItem* parent = FindItem(parent_uid);

@@ -3,6 +3,7 @@
 #include "engine/device/renderer.h"
 #include "engine/engine.h"
 #include "engine/resource/texture.h"
+#include "foundation/core/deferred_delete.h"
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "ui/coordinates.h"
@@ -81,6 +82,8 @@ bool nWindow::SetBaseWidget(nWidget* widget)
     if (!widget || !(widget->IsUnattached() || &widget->GetRoot() == base_widget.get()))
         return false;
 
+    // A handler in the old tree may hold the last reference to this window's scene.
+    const nEventScope running;
     if (widget != base_widget.get()) {
         base_widget = widget->Detach();
         Invalidate();

@@ -17,11 +17,18 @@ void RegisterAreas(ScriptApi api)
     RegisterMixerBinding(api);
     RegisterSceneBinding(api);
     RegisterGroupBinding(api);
+    RegisterCameraBinding(api);
+    RegisterObjectBinding(api);
     RegisterMaterialBinding(api);
+    RegisterLightBinding(api);
+    RegisterItemBinding(api);
     RegisterMotionBinding(api);
+    RegisterCollisionBinding(api);
+    RegisterPhysicBinding(api);
     RegisterPictureBinding(api);
     RegisterTextureBinding(api);
     RegisterSoundBinding(api);
+    RegisterGeometryBinding(api);
     RegisterIOBinding(api);
     RegisterUIBinding(api);
     RegisterThreadedOpBinding(api);

@@ -7,6 +7,7 @@
 #include "engine/resource/raster_font.h"
 #include "engine/resource/texture.h"
 #include "foundation/system/log.h"
+#include "scene/item/managed_item.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ nVector GetViewport(const nRenderer& renderer)
 {
     const nVector2 size = renderer.GetDimensions();
     return {0, 0, size.x, size.y};
+}
+
+void SetViewItemAndApplyView(nRenderer& renderer, const nMItem& item)
+{
+    renderer.view_item = item.GetBaseItem();
+    renderer.ApplyView();
 }
 
 void DrawColoredCross(nRenderer& renderer, nVector centre, nVector color)
@@ -80,6 +87,8 @@ void BindView(ScriptApi& api)
                  SetViewport);
     api.Function("RendererGetViewport", ".u", "The output's size in pixels, as (0, 0, width, height).", GetViewport,
                  IfNull(nVector(0, 0, 0, 0)));
+    api.Function("RendererSetViewItemAndApplyView", ".uu", "Draws what follows as seen through an item.",
+                 SetViewItemAndApplyView);
     api.Function("RendererClearFrame", ".ufff", "Clears depth, and colour to red, green and blue.",
                  [](nRenderer& renderer, float r, float g, float b) { renderer.Clear(r, g, b, 1, false); });
     api.Function("RendererSetOutputTexture", ".uu", "Makes the renderer report a texture's size as its own.",

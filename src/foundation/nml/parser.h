@@ -23,6 +23,9 @@ class nMetaParser {
 public:
     /// How deeply tags may nest, through includes as well. A deeper tree is neither read nor written.
     static constexpr unsigned max_depth = 256;
+    /// How many bytes of text the directives of one load may bring in, so that a small file cannot multiply itself
+    /// without end. Past that an include is a failed include, and a reference in `#append` fails its file.
+    static constexpr std::size_t max_expansion = 64 << 20;
 
     /// Replaces the content of `file`. On failure it keeps the tags read so far; an include that fails is only logged.
     /// `#append` looks in `parent`, the including file, for what `file` lacks.

@@ -13,13 +13,32 @@ using Type = nMetaTag::Type;
 
 constexpr int format_version = 1;
 
+/// What an include counts as on top of its text, in bytes: even one that fails takes time.
+constexpr std::size_t include_overhead = 1024;
+
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
+/// What is left of `nMetaParser::max_expansion`.
+class ExpansionBudget {
+public:
+    /// False when less than that is left; nothing is left afterwards.
+    bool Spend(std::size_t bytes)
+    {
+        const bool affordable = bytes <= remaining;
+        remaining -= std::min(bytes, remaining);
+        return affordable;
+    }
+
+private:
+    std::size_t remaining = nMetaParser::max_expansion;
+};
+
 /// How a file came to be read.
 struct Origin {
+    ExpansionBudget& budget;           ///< Shared by all files of one load.
     const nMetaFile* parent = nullptr; ///< The file that includes it.
     const Origin* parent_origin = nullptr;
     unsigned depth = 0; ///< Of the tag that includes it.
@@ -316,9 +335,10 @@ bool Reader::ReadInclude(nMetaTag& tag)
 
 void Reader::Include(nMetaTag& tag, const nString& path) const
 {
-    const Origin included_origin{&file, &origin, depth + 1};
+    const Origin included_origin{origin.budget, &file, &origin, depth + 1};
     nMetaFile included;
-    if (included_origin.IsInside(path) || !LoadFile(path, included, included_origin)) {
+    if (!origin.budget.Spend(include_overhead) || included_origin.IsInside(path) ||
+        !LoadFile(path, included, included_origin)) {
         LOG_ERROR << "Failed to include external NML file '" << path << "' from file '" << file.name << "'.";
         return;
     }
@@ -371,7 +391,11 @@ bool Reader::AppendReference(const nMetaTag& tag, std::string& text)
         return FailIn(tag, "Preprocessor argument tag '" + path + "' not found");
     if (!source->GetString())
         return FailIn(*source, "Preprocessor directive #append only support string");
-    text += source->GetString();
+
+    const std::string_view value = source->GetString();
+    if (!origin.budget.Spend(value.size()))
+        return FailIn(tag, "Preprocessor directives expand to too much text");
+    text += value;
     return true;
 }
 
@@ -425,15 +449,17 @@ bool LoadFile(const nString& path, nMetaFile& file, const Origin& origin)
         LOG_ERROR << "Could not access file '" << path << "'.";
         return false;
     }
-    return ReadDocument(data.Text(), file, origin);
+    const bool is_included = origin.parent_origin != nullptr;
+    return (!is_included || origin.budget.Spend(data.size())) && ReadDocument(data.Text(), file, origin);
 }
 
 } // namespace
 
 bool nMetaParser::Load(const char* path, nMetaFile& file, const nMetaFile* parent)
 {
+    ExpansionBudget budget;
     // The copy matters: `path` may be the file's own name, or the text of one of its tags.
-    return path && LoadFile(nString(path), file, Origin{parent});
+    return path && LoadFile(nString(path), file, Origin{budget, parent});
 }
 
 std::unique_ptr<nMetaFile> nMetaParser::Load(const char* path)
@@ -447,13 +473,15 @@ bool nMetaParser::LoadText(std::string_view text, nMetaFile& file, const char* n
     nString new_name = name;
     file.Free();
     file.name = std::move(new_name);
-    return ReadDocument(text, file, Origin{});
+    ExpansionBudget budget;
+    return ReadDocument(text, file, Origin{budget});
 }
 
 bool nMetaParser::ParseTag(nMetaTag* tag, const nMetaFile& file, const char* begin, const char* end, const char** next,
                            const nMetaFile* parent)
 {
-    const Origin origin{parent};
+    ExpansionBudget budget;
+    const Origin origin{budget, parent};
     Reader reader(begin, end, file, origin);
     if (!tag || !reader.ReadTag(*tag))
         return false;

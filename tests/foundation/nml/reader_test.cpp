@@ -157,6 +157,30 @@ TEST_F(NmlReader, LimitsNestingAcrossIncludes)
     }
 }
 
+TEST_F(NmlReader, AStringCannotDoubleWithoutEnd)
+{
+    std::string text = R"(<S0="x">)";
+    for (int i = 0; i < 64; ++i)
+        text += nString::Format("<S%d=#append(<S%d;>,<S%d;>)>", i + 1, i, i);
+    EXPECT_FALSE(LoadTags(text));
+    EXPECT_TRUE(log.Contains("expand to too much text, metatag 'S26'."));
+}
+
+TEST_F(NmlReader, IncludesCannotMultiplyWithoutEnd)
+{
+    // The last of these files is missing, and would be asked for 2 to the 40th times.
+    for (int i = 0; i < 40; ++i)
+        files.Put(std::to_string(i).c_str(),
+                  nString::Format(R"(<NML=1><A=#include("%d")#include("%d")>)", i + 1, i + 1).c_str());
+    EXPECT_TRUE(LoadTags(R"(<A=#include("0")><B>)"));
+    EXPECT_NE(file.GetTag("B;"), nullptr);
+
+    files.Put("large.nml", "<NML=1><P>//" + std::string(nMetaParser::max_expansion / 3, ' '));
+    EXPECT_TRUE(LoadTags(R"(<A=#include("large.nml")#include("large.nml")#include("large.nml")>)"));
+    EXPECT_EQ(Describe(file), "<A=<P><P>>");
+    EXPECT_EQ(log.Count("Failed to include"), 1);
+}
+
 // Each prefix lies in a buffer of exactly its size, so that a sanitizer sees any read past the end.
 TEST_F(NmlReader, NoPrefixOfATagParses)
 {

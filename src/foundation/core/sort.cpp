@@ -1,13 +1,13 @@
 #include "foundation/core/sort.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
 
-/// Moves the entries with smaller keys in front of the middle entry, and returns where that one ends up.
+/// Moves the entries with smaller keys in front of the first entry, and returns where that one ends up.
 int Partition(nQuickSortEntry* entries, int first, int last)
 {
-    std::swap(entries[first], entries[first + (last - first) / 2]);
     const float pivot = entries[first].key;
     int boundary = first;
     for (int i = first + 1; i <= last; ++i)
@@ -17,19 +17,34 @@ int Partition(nQuickSortEntry* entries, int first, int last)
     return boundary;
 }
 
+/// No key in the range is below `floor`.
+void SortRange(nQuickSortEntry* entries, int first, int last, float floor)
+{
+    while (first < last) {
+        std::swap(entries[first], entries[first + (last - first) / 2]);
+        const float pivot = entries[first].key;
+        // Nothing is smaller than the floor or than NaN. Looking all the same would make equal keys quadratic.
+        if (!(pivot > floor)) {
+            ++first;
+            continue;
+        }
+
+        // Only the shorter side recurses, which keeps the depth logarithmic.
+        const int boundary = Partition(entries, first, last);
+        if (boundary - first < last - boundary) {
+            SortRange(entries, first, boundary - 1, floor);
+            first = boundary + 1;
+            floor = pivot;
+        } else {
+            SortRange(entries, boundary + 1, last, pivot);
+            last = boundary - 1;
+        }
+    }
+}
+
 } // namespace
 
 void nSort::RecQuickSort(nQuickSortEntry* entries, int first, int last)
 {
-    // Only the shorter side recurses, so that many equal keys cannot exhaust the stack.
-    while (first < last) {
-        const int boundary = Partition(entries, first, last);
-        if (boundary - first < last - boundary) {
-            RecQuickSort(entries, first, boundary - 1);
-            first = boundary + 1;
-        } else {
-            RecQuickSort(entries, boundary + 1, last);
-            last = boundary - 1;
-        }
-    }
+    SortRange(entries, first, last, -std::numeric_limits<float>::infinity());
 }

@@ -215,27 +215,55 @@ TEST(Array, GrowsOnlyWhenAllowedAndOwnsItsEntries)
     EXPECT_EQ(alive, 0);
 }
 
-TEST(Sort, OrdersByKeyAndLosesNothingEvenToNaN)
+/// Quicksort around the middle entry, with no short cuts.
+void PlainSort(std::span<nQuickSortEntry> entries)
 {
+    if (entries.size() < 2)
+        return;
+    std::swap(entries[0], entries[(entries.size() - 1) / 2]);
+    std::size_t boundary = 0;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        if (entries[i].key < entries[0].key)
+            std::swap(entries[++boundary], entries[i]);
+    std::swap(entries[0], entries[boundary]);
+    PlainSort(entries.first(boundary));
+    PlainSort(entries.subspan(boundary + 1));
+}
+
+bool HasSmallerKey(const nQuickSortEntry& a, const nQuickSortEntry& b)
+{
+    return a.key < b.key;
+}
+
+// The order of ties decides what is drawn on top, so it must not move either.
+TEST(Sort, OrdersByKeyAndBreaksTiesLikeThePlainAlgorithmEvenWithNaN)
+{
+    const float keys[] = {-INFINITY, -3.0f, -0.0f, 0.0f, 1.0f, 2.5f, 7.0f, INFINITY, NAN};
     std::mt19937 random(2);
-    for (std::size_t count = 0; count < 100; ++count) {
+    for (std::size_t count = 0; count < 200; ++count) {
         const bool with_nan = count % 2 == 1;
-        std::vector<float> keys(count);
         std::vector<nQuickSortEntry> entries(count);
         for (std::size_t i = 0; i < count; ++i) {
-            entries[i].key = keys[i] = with_nan && i % 3 == 0 ? NAN : static_cast<float>(random() % 20) - 10.0f;
+            entries[i].key = keys[random() % (std::size(keys) - !with_nan)];
             entries[i].index = i;
         }
+        std::vector<nQuickSortEntry> expected = entries;
+        PlainSort(expected);
         nSort::RecQuickSort(entries);
 
-        std::vector<bool> seen(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            seen[entries[i].index] = true;
-            EXPECT_TRUE(with_nan || entries[i].key == keys[entries[i].index]);
-            EXPECT_TRUE(with_nan || i == 0 || entries[i - 1].key <= entries[i].key);
-        }
-        EXPECT_EQ(seen, std::vector<bool>(count, true));
+        EXPECT_TRUE(with_nan || std::is_sorted(entries.begin(), entries.end(), HasSmallerKey));
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(entries[i].index, expected[i].index) << count;
     }
+}
+
+TEST(Sort, CopesWithAMillionEntriesOfFewKeys)
+{
+    std::vector<nQuickSortEntry> entries(1'000'000);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].key = static_cast<float>(i % 3);
+    nSort::RecQuickSort(entries);
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), HasSmallerKey));
 }
 
 } // namespace

@@ -93,8 +93,6 @@ NandResult NANDInit()
     std::error_code error;
     std::filesystem::create_directories(root / console::flash_home, error);
     if (!error)
-        std::filesystem::remove_all(root / "tmp", error);
-    if (!error)
         std::filesystem::create_directory(root / "tmp", error);
     if (!error)
         return NandOk;

@@ -43,7 +43,8 @@ struct NANDFileInfo {
     uint32_t position = 0;
 };
 
-/// Creates the title's home and "/tmp", and empties the latter. Call it after power-on, before any other flash call.
+/// Creates the title's home and "/tmp". Call it after power-on, before any other flash call. It deletes nothing, not
+/// even in "/tmp": the player may have chosen a folder that is in use.
 NandResult NANDInit();
 
 /// Opens an existing file at its start; it is neither created nor truncated. `access` holds NandAccess bits.

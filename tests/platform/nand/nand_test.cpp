@@ -18,14 +18,23 @@ protected:
     {
         NANDFileInfo file;
         std::string home;
-        return NANDCreate("/tmp/save", 0, 0) == NandOk && NANDOpen("/tmp/save", &file, NandAccessWrite) == NandOk &&
+        const NandResult cleared = NANDDelete("/tmp/save");
+        return (cleared == NandOk || cleared == NandNoSuchFile) && NANDCreate("/tmp/save", 0, 0) == NandOk &&
+               NANDOpen("/tmp/save", &file, NandAccessWrite) == NandOk &&
                NANDWrite(&file, bytes.data(), bytes.size()) == std::ssize(bytes) && NANDClose(&file) == NandOk &&
                NANDGetHomeDir(&home) == NandOk && NANDMove("/tmp/save", home.c_str()) == NandOk;
     }
 
-    static constexpr int calls_per_save = 6;
+    static constexpr int calls_per_save = 7;
     NANDFileInfo file;
 };
+
+TEST_F(Flash, StartingSparesWhatTheHostFolderHolds)
+{
+    WriteFlashFile("tmp/notes", "mine");
+    EXPECT_EQ(NANDInit(), NandOk);
+    EXPECT_EQ(ReadFlashFile("tmp/notes"), "mine");
+}
 
 TEST_F(Flash, OpenNeitherCreatesNorTruncates)
 {
@@ -85,7 +94,7 @@ TEST_F(Flash, FailingAnyCallOfASaveKeepsTheOldOne)
 TEST_F(Flash, KillTearsTheWriteButNotTheSave)
 {
     ASSERT_TRUE(Save("old"));
-    constexpr int write_call = 3;
+    constexpr int write_call = 4;
     EXPECT_EXIT((console::KillAtFlashCall(write_call), Save("abcdef")), testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(ReadFlashFile("tmp/save"), "abc");
     EXPECT_EQ(ReadFlashFile("home/save"), "old");

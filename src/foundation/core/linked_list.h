@@ -28,7 +28,7 @@ public:
 protected:
     nLinkedListEntry() = default;
     nLinkedListEntry(const nLinkedListEntry&) {}
-    nLinkedListEntry& operator=(const nLinkedListEntry&) { return *this; }
+    nLinkedListEntry& operator=(const nLinkedListEntry&) { return *this; } // NOLINT(*-self-assignment)
 
 private:
     friend class nLinkedList;

@@ -22,7 +22,7 @@ void LogEntries(const nArchiveIndex& index)
 {
     for (const nArchiveEntry& entry : index.GetEntries()) {
         LOG_INFO << "New entry: '" << entry.name << "'\n[method = " << entry.method << ", len = " << entry.length
-                 << ", clen = " << entry.compressed_length << ", offset = " << entry.offset << "].\n";
+                 << ", clen = " << entry.compressed_length << ", offset = " << entry.offset << "].";
     }
 }
 
@@ -30,12 +30,12 @@ void LogCompression(const nArchiveEntry& entry)
 {
     constexpr std::uint32_t kilobyte = 1000;
     if (entry.method == Method::Raw) {
-        LOG_INFO << "No compression achieved for '" << entry.name << "', adding uncompressed.\n";
+        LOG_INFO << "No compression achieved for '" << entry.name << "', adding uncompressed.";
         return;
     }
     const std::uint64_t percent = entry.length == 0 ? 100 : std::uint64_t{entry.compressed_length} * 100 / entry.length;
     LOG_INFO << "Was " << entry.length / kilobyte << " KB, is now " << entry.compressed_length / kilobyte << " KB ("
-             << percent << "%).\n";
+             << percent << "%).";
 }
 
 /// Turns a raw entry into a compressed one and returns its stored data; on failure the entry stays as it is.
@@ -95,7 +95,7 @@ bool nArchive::Close()
 {
     if (std::exchange(writing, false)) {
         WriteEnd();
-        LOG_INFO << "Archive complete, closing.\n";
+        LOG_INFO << "Archive complete, closing.";
     }
     const bool closed = default_stream.Close();
     stream = &default_stream;
@@ -109,7 +109,7 @@ bool nArchive::MemoryBlockWrite(const char* name, const void* data, std::uint32_
     if (!writing || entry.name.IsEmpty() || entry.name.View().size() > max_name_length || index.FindEntry(name))
         return false;
     if (verbose)
-        LOG_HEADING << "Adding '" << name << "' to archive...\n";
+        LOG_HEADING << "Adding '" << name << "' to archive...";
 
     const nFileData compressed = level >= 0 ? Compress(entry, data, level) : nFileData();
     if (verbose && level >= 0)
@@ -129,7 +129,7 @@ bool nArchive::FileRead(const char* name, void* to)
         return Inflate(*entry, to);
     if (ReadStored(*entry, 0, to, entry->length) == entry->length)
         return true;
-    LOG_ERROR << "Failed to load raw source.\n";
+    LOG_ERROR << "Failed to load raw source.";
     return false;
 }
 
@@ -144,7 +144,7 @@ bool nArchive::ReadHeader(const char* archive)
 {
     const std::uint32_t magic = stream->ReadU4();
     if (magic != current_magic && magic != old_magic) {
-        LOG_ERROR << "Invalid archive type '" << archive << "'.\n";
+        LOG_ERROR << "Invalid archive type '" << archive << "'.";
         return false;
     }
     version = magic == current_magic ? 1 : 0;
@@ -157,7 +157,7 @@ bool nArchive::ReadHeader(const char* archive)
 void nArchive::Scan()
 {
     if (verbose)
-        LOG_INFO << "No index provided, please wait while scanning archive...\n";
+        LOG_INFO << "No index provided, please wait while scanning archive...";
     while (std::optional<nArchiveEntry> entry = ScanEntry()) {
         if (entry->Fits(stream->Size()))
             index.Add(std::move(*entry));
@@ -206,7 +206,7 @@ bool nArchive::Inflate(const nArchiveEntry& entry, void* to)
         uncompress(static_cast<Bytef*>(to), &length, stored.Bytes().data(), stored.size()) == Z_OK &&
         length == entry.length)
         return true;
-    LOG_ERROR << "Failed to load compressed source.\n";
+    LOG_ERROR << "Failed to load compressed source.";
     return false;
 }
 

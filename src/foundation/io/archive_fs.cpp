@@ -26,7 +26,7 @@ bool nIOArchiveFS::Connect(const char* archive_path, const char* index_path, boo
 {
     CloseAllHandles();
     archive.Close();
-    LOG_HEADING << "Filesystem connecting to archive '" << archive_path << "'...\n";
+    LOG_HEADING << "Filesystem connecting to archive '" << archive_path << "'...";
     archive.verbose = verbose;
     return write ? archive.CreateNew(archive_path, stream) : archive.OpenRead(archive_path, index_path, stream);
 }
@@ -71,7 +71,7 @@ std::uint32_t nIOArchiveFS::Write(nIOHandle* handle, const void* from, std::uint
     if (!open || open->entry)
         return 0;
     if (!archive.MemoryBlockWrite(open->path.c_str(), from, count, compression_level)) {
-        LOG_ERROR << "Failed to compress data to archive.\n";
+        LOG_ERROR << "Failed to compress data to archive.";
         return 0;
     }
     open->entry = archive.GetIndex().FindEntry(open->path.c_str());
@@ -110,18 +110,18 @@ bool nIOArchiveFS::Close(nIOHandle* handle)
     const bool closed = nIOBaseFS::Close(handle);
     // The handle may be stale, so its path is not to be had.
     if (handle && !closed)
-        LOG_ERROR << "Trying to close a handle (?) that was not opened on this file system.\n";
+        LOG_ERROR << "Trying to close a handle (?) that was not opened on this file system.";
     return closed;
 }
 
 bool nIOArchiveFS::CheckMode(bool read, bool write, bool append) const
 {
     if (read && archive.IsWriting())
-        LOG_ERROR << "Cannot create read handle (r/w mode error).\n";
+        LOG_ERROR << "Cannot create read handle (r/w mode error).";
     else if (write && !archive.IsWriting())
-        LOG_ERROR << "Cannot create write handle (r/w mode error).\n";
+        LOG_ERROR << "Cannot create write handle (r/w mode error).";
     else if (append)
-        LOG_ERROR << "Append mode is not supported.\n";
+        LOG_ERROR << "Append mode is not supported.";
     else
         return true;
     return false;

@@ -22,7 +22,7 @@ std::optional<nArchiveEntry> ReadEntry(const nMetaFile& file, const nMetaTag& ta
     const nMetaTag* method_name = tag.GetTypedTag("Method;", Type::String, &file);
     const nMetaTag* offset = tag.GetTypedTag("Offset;", Type::Int, &file);
     if (!name || !compressed_length || !length || !method_name || !offset) {
-        LOG_ERROR << "Incomplete index entry.\n";
+        LOG_ERROR << "Incomplete index entry.";
         return std::nullopt;
     }
     const auto method = FindNamedValue(method_names, method_name->GetString());
@@ -59,7 +59,7 @@ bool nArchiveEntry::Fits(std::uint32_t archive_size) const
 bool nArchiveIndex::Load(const char* path, std::uint32_t archive_size)
 {
     Clear();
-    LOG_INFO << "Loading archive index '" << path << "'...\n";
+    LOG_INFO << "Loading archive index '" << path << "'...";
     nMetaFile file;
     const nMetaTag* root = nMetaParser::Load(path, file) ? file.GetTag("Index;") : nullptr;
     if (!root)
@@ -67,15 +67,15 @@ bool nArchiveIndex::Load(const char* path, std::uint32_t archive_size)
 
     for (const nMetaTag& tag : root->Children(&file)) {
         if (tag.name != "Entry") {
-            LOG_WARNING << "Unexpected tag <" << tag.name << "> in <Index>.\n";
+            LOG_WARNING << "Unexpected tag <" << tag.name << "> in <Index>.";
         } else if (std::optional<nArchiveEntry> entry = ReadEntry(file, tag)) {
             if (entry->Fits(archive_size))
                 Add(std::move(*entry));
             else
-                LOG_ERROR << "Index entry '" << entry->name << "' does not fit the archive.\n";
+                LOG_ERROR << "Index entry '" << entry->name << "' does not fit the archive.";
         }
     }
-    LOG_INFO << "Done, found " << entries.size() << " entries.\n";
+    LOG_INFO << "Done, found " << entries.size() << " entries.";
     return true;
 }
 

@@ -48,11 +48,11 @@ nIOHandle* nIODiskFS::OpenDirect(const char* path, bool /*read*/, bool write, bo
     if (!path)
         return nullptr;
     if (write || append)
-        LOG_WARNING << "(Wii DiskFS) Write/Append modes unimplemented.\n";
+        LOG_WARNING << "(Wii DiskFS) Write/Append modes unimplemented.";
 
     auto handle = std::make_unique<nIODiskHandle>();
     if (!DVDOpen(path, &handle->record)) {
-        LOG_WARNING << "(Wii DiskFS) Open error: -1\n";
+        LOG_WARNING << "(Wii DiskFS) Open error: -1";
         return nullptr;
     }
     return AddHandle(std::move(handle));

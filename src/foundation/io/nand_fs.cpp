@@ -26,7 +26,7 @@ bool Check(int result)
 
 bool nIONandFS::Init()
 {
-    LOG_INFO << "NANDInit()\n";
+    LOG_INFO << "NANDInit()";
     const NandResult result = NANDInit();
     if (result != NandOk)
         LOG_ERROR << "NANDInit() failed. res=" << result;
@@ -74,14 +74,14 @@ std::uint32_t nIONandFS::Read(nIOHandle* handle, void* to, std::uint32_t count)
     if (!handle)
         return 0;
     if (count % nand_transfer_unit != 0) {
-        LOG_ERROR << "nIONandFS::Read FATAL ERROR, reading a size that is not a multiple of 32 !\n";
+        LOG_ERROR << "nIONandFS::Read FATAL ERROR, reading a size that is not a multiple of 32 !";
         return 0;
     }
     const std::int32_t result = NANDRead(RecordOf(handle), to, count);
     if (!Check(result))
         return 0;
     if (std::cmp_less(result, count))
-        LOG_ERROR << "nIONandFS::Read FATAL ERROR, read only " << result << " of " << count << " asked bytes\n";
+        LOG_ERROR << "nIONandFS::Read FATAL ERROR, read only " << result << " of " << count << " asked bytes";
     return result;
 }
 
@@ -90,7 +90,7 @@ std::uint32_t nIONandFS::Write(nIOHandle* handle, const void* from, std::uint32_
     if (!handle)
         return 0;
     if (count % nand_transfer_unit != 0) {
-        LOG_ERROR << "nIONandFS::Write FATAL ERROR, writing a size that is not a multiple of 32 !\n";
+        LOG_ERROR << "nIONandFS::Write FATAL ERROR, writing a size that is not a multiple of 32 !";
         return 0;
     }
     // The flash writes everything or fails.
@@ -116,19 +116,19 @@ std::uint32_t nIONandFS::Size(nIOHandle* handle) const
 
 bool nIONandFS::Seek(nIOHandle* /*handle*/, std::int64_t /*offset*/, SeekMode /*mode*/)
 {
-    LOG_ERROR << "nIONandFS::Seek FATAL ERROR, NOT SUPPORTED\n";
+    LOG_ERROR << "nIONandFS::Seek FATAL ERROR, NOT SUPPORTED";
     return false;
 }
 
 bool nIONandFS::Rewind(nIOHandle* /*handle*/)
 {
-    LOG_ERROR << "nIONandFS::Rewind FATAL ERROR, NOT SUPPORTED\n";
+    LOG_ERROR << "nIONandFS::Rewind FATAL ERROR, NOT SUPPORTED";
     return false;
 }
 
 std::uint32_t nIONandFS::Tell(nIOHandle* /*handle*/) const
 {
-    LOG_ERROR << "nIONandFS::Tell FATAL ERROR, NOT SUPPORTED\n";
+    LOG_ERROR << "nIONandFS::Tell FATAL ERROR, NOT SUPPORTED";
     return 0;
 }
 
@@ -137,7 +137,7 @@ bool nIONandFS::Close(nIOHandle* handle)
     if (!handle)
         return false;
     if (!IsOpenHandle(handle)) {
-        LOG_ERROR << "Trying to close a NAND handle that was not opened on this file system.\n";
+        LOG_ERROR << "Trying to close a NAND handle that was not opened on this file system.";
         return false;
     }
     const NandResult result = NANDClose(RecordOf(handle));

@@ -124,7 +124,7 @@ bool nStream::Cache(const char* uri)
 {
     const ntScopedValue<nAllocator*> in_mem2(System::system_allocator, &Wii::MEM2_allocator);
     const bool imported = memory_cache.ImportFile(uri);
-    LOG_INFO << "Caching file " << uri << ", memory consumption = " << memory_cache.MemoryFootprint() << "...\n";
+    LOG_INFO << "Caching file " << uri << ", memory consumption = " << memory_cache.MemoryFootprint() << "...";
     return imported;
 }
 
@@ -154,7 +154,7 @@ bool nStream::Close()
         return true;
     const bool closed = IsOpen() && fs->Close(handle);
     if (!closed)
-        LOG_ERROR << "File system failed to close handle.\n";
+        LOG_ERROR << "File system failed to close handle.";
     fs = nullptr;
     handle = nullptr;
     return closed;

@@ -241,11 +241,6 @@ void OSWakeupThread(OSThreadQueue* queue)
     WakeAll(IsWaitingFor(State::InQueue, queue));
 }
 
-void OSInitMutex(OSMutex* mutex)
-{
-    *mutex = {};
-}
-
 void OSLockMutex(OSMutex* mutex)
 {
     const OSInterruptLock lock;

@@ -16,7 +16,7 @@ class Fiber;
 /// Something that threads wait for. Only its address matters.
 struct OSThreadQueue {};
 
-/// A recursive lock. A thread that ends releases the ones it holds.
+/// A recursive lock, which needs no setting up. A thread that ends releases the ones it holds.
 struct OSMutex {
     uint64_t owner = 0; ///< A thread's serial; 0 for none.
     int depth = 0;
@@ -68,7 +68,6 @@ void OSSleepThread(OSThreadQueue* queue);
 /// Makes every thread in `queue` runnable.
 void OSWakeupThread(OSThreadQueue* queue);
 
-void OSInitMutex(OSMutex* mutex);
 void OSLockMutex(OSMutex* mutex);
 
 /// The last unlock hands the mutex to the waiting thread of the highest priority. Ignored unless the caller owns it.

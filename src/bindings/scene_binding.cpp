@@ -89,16 +89,10 @@ void BindItems(ScriptApi& api)
     api.Function("SceneAddLight", ".us", "A new point light of that name, ready for use.", AddLight);
 }
 
-void DeleteItem(nScene& scene, nMItem& item)
-{
-    if (!scene.DeleteItem(&item))
-        LOG_WARNING << "Deleting item '" << item.name << "' (uid=" << item.uid << ") using the wrong owner scene '"
-                    << scene.GetName() << "' (current owner is scene '" << item.GetScene().GetName() << "').";
-}
-
 void BindDeletion(ScriptApi& api)
 {
-    api.Function("SceneDeleteItem", ".uu", "Has the next update delete one of the scene's items.", DeleteItem);
+    api.Function("SceneDeleteItem", ".uu", "Has the next update delete one of the scene's items.",
+                 [](nScene& scene, nMItem& item) { scene.DeleteItem(&item); });
     api.Function("SceneDeleteGroup", ".uu", "Deletes a group now, and its items at the next update.",
                  &nScene::DeleteGroupAndMembers);
     api.Function("SceneDeleteLight", ".us", "Deletes the light of that name now.",

@@ -107,7 +107,7 @@ public:
     void AssignItemUId(nMItem* item);
 
     /// Takes the item out of the active list and queues it for the next `Evaluate` to destroy. Until then it keeps its
-    /// flag, and its collision, trigger and logic events. False for null and for an item of another scene.
+    /// flag, and its collision, trigger and logic events. False for null and, with a warning, another scene's item.
     bool DeleteItem(nMItem* item);
     /// `DeleteItem` of each member; the group itself goes at once.
     void DeleteGroupAndMembers(nGroup* group);

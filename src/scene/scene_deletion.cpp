@@ -1,6 +1,7 @@
 #include "engine/device/renderer.h"
 #include "engine/engine.h"
 #include "foundation/core/scope.h"
+#include "foundation/system/log.h"
 #include "scene/item/managed_camera.h"
 #include "scene/item/trigger.h"
 #include "scene/scene.h"
@@ -28,8 +29,13 @@ bool nScene::Owns(const nMItem& item) const
 
 bool nScene::DeleteItem(nMItem* item)
 {
-    if (!item || &item->scene != this)
+    if (!item)
         return false;
+    if (&item->scene != this) {
+        LOG_WARNING << "Deleting item '" << item->name << "' (uid=" << item->uid << ") using the wrong owner scene '"
+                    << name << "' (current owner is scene '" << item->scene.name << "').";
+        return false;
+    }
     active_items.Remove(*item);
     deletion_queue.Add(*item);
     return true;

@@ -33,6 +33,7 @@ void RegisterAreas(ScriptApi api)
     RegisterUIBinding(api);
     RegisterThreadedOpBinding(api);
     RegisterNMLBinding(api);
+    RegisterRaytracerBinding(api);
     RegisterProjectBinding(api);
     RegisterWiiBinding(api);
 }

@@ -4,6 +4,7 @@
 #include "engine/material/material.h"
 #include "engine/resource/texture.h"
 #include "foundation/system/log.h"
+#include "render/shader_map/material_translation.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ Channel GetStageChannel(const nMaterial& material, unsigned stage)
     return stage < material.stages.size() ? material.stages[stage].channel : Channel::None;
 }
 
+void BuildShaderMap(nMaterial& material)
+{
+    material.shader_map = AsShaderMap(material);
+    material.Update();
+}
+
 void BindSurface(ScriptApi& api)
 {
     api.Function("MaterialUpdate", ".u", "Makes changes of flags and stages count.", &nMaterial::Update);
@@ -82,6 +89,8 @@ void BindSurface(ScriptApi& api)
     api.Function("MaterialSetDiffuse", ".ux", "Sets the diffuse colour.", Setter(&nMaterial::diffuse));
     api.Function("MaterialGetSelfIllum", ".u", "The colour it glows in.", Getter(&nMaterial::self_illumination));
     api.Function("MaterialSetSelfIllum", ".ux", "Sets the colour it glows in.", Setter(&nMaterial::self_illumination));
+    api.Function("MaterialBuildShaderTreeFromFixedFunction", ".u",
+                 "Makes a shader map, for the ray tracer, of the present stages and flags.", BuildShaderMap);
     api.Function("MaterialFlagSet", ".uib", "Sets or clears `MaterialRender...` bits; follow with `MaterialUpdate`.",
                  [](nMaterial& material, std::uint32_t mask, bool on) { SetBits(material.render_word, mask, on); });
     api.Function("MaterialFlagGet", ".ui", "Whether any of the `MaterialRender...` bits is set.",

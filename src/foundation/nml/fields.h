@@ -182,6 +182,8 @@ public:
     /// Adds to a tag that has an owner already.
     nMetaWriter(nMetaFile& target_file, nMetaTag& existing) : file(target_file), tag(existing) {}
 
+    nMetaFile& GetFile() const { return file; }
+
     /// Adds a finished child; null adds nothing.
     void Add(std::unique_ptr<nMetaTag> child) { tag.AddChild(std::move(child)); }
     /// Adds an empty child and returns a writer for it.

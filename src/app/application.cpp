@@ -96,10 +96,10 @@ void Application::ConnectArchive()
 {
     LOG_INFO << "Loading archive '" << archive_file << "'...";
     archive_connected = archive_fs.Connect(archive_file, index_file, false, nullptr, true);
-    if (!archive_connected)
-        ReportUnreadable(archive_file);
-    else if (!nStream::TestFileExists(index_file))
-        ReportUnreadable(index_file);
+    if (!archive_connected) {
+        const bool lacks_only_index = nStream::TestFileExists(archive_file) && !nStream::TestFileExists(index_file);
+        ReportUnreadable(lacks_only_index ? index_file : archive_file);
+    }
     nStream::SetDefaultFilesystem(&archive_fs);
     LOG_INFO << "Done.\n\n";
 }

@@ -3,7 +3,7 @@
 #include "shell/error/error_manager.h"
 #include "shell/home/home_menu.h"
 #include "shell/save/save_manager.h"
-#include "support/platform/tpl_files.h"
+#include "texture/tpl.h"
 #include "support/shell/shell_test.h"
 
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "platform/input/events_file.h"
 #include "platform/os/interrupt.h"
 #include "shell/strap.h"
-#include "support/platform/tpl_files.h"
+#include "texture/tpl.h"
 #include "support/shell/shell_test.h"
 
 namespace {

@@ -35,12 +35,15 @@ void WiiDiscScreens::ShowLoadingScreen(const nString& text)
 
 bool WiiDiscScreens::ResumeLoading()
 {
-    const bool was_enabled = WiiGetLoadCallbackSavedState().value_or(false);
-    // The loader script may draw as soon as it is enabled.
-    if (was_enabled)
-        render_states.RestoreRenderingStates();
+    const std::optional<bool> was_enabled = WiiGetLoadCallbackSavedState();
+    if (!was_enabled.has_value())
+        return false;
+
+    // The rest of the interrupted frame is drawn, and the clock advanced, before the frame is repaired.
+    render_states.RestoreRenderingStates();
+    nEngine::EatDeltaClock();
     WiiRestoreLoadCallbackState();
-    return was_enabled;
+    return *was_enabled;
 }
 
 void WiiDiscScreens::RepairFrame()

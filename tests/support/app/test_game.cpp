@@ -23,7 +23,7 @@ void TestGame::Put(std::string_view name, std::string_view bytes)
 
 void TestGame::PutProject(std::string_view members)
 {
-    Put("kestrova.ngp", R"(<NML=1.0> <Environment= <ScriptUnit= <ScriptPath="game.nut"> <Class="Game"> > >)");
+    Put("kestrova.ngp", R"(<NML=1.0> <Environment= <ScriptUnit= <Script="game.nut"> <Class="Game"> > >)");
     Put("game.nut", "class Game {\n" + std::string(members) + "\n}\n");
 }
 

@@ -1,0 +1,75 @@
+#include "app/options.h"
+#include "support/app/test_game.h"
+
+#include <cstdlib>
+
+namespace {
+
+using testing::HasSubstr;
+
+/// Sets an environment variable for its lifetime.
+class Variable {
+public:
+    Variable(const char* variable, const char* value) : name(variable)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        setenv(name, value, true);
+    }
+    ~Variable() { saved ? setenv(name, saved->c_str(), true) : unsetenv(name); }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+TEST(Options, DefaultsComeFromTheHostUnlessHeadless)
+{
+    const Variable language("LC_ALL", "de_AT.UTF-8");
+    const Variable data("XDG_DATA_HOME", "/data");
+    const console::Config windowed = ParseOptions({"kestrova"}).config;
+    EXPECT_EQ(windowed.settings.language, SC_LANG_GERMAN);
+    EXPECT_EQ(windowed.flash_root, "/data/kestrova");
+    EXPECT_EQ(windowed.disc_root, std::filesystem::canonical("/proc/self/exe").replace_filename("sample/disc"));
+    EXPECT_EQ(windowed.clock, console::ClockKind::Host);
+
+    const Variable no_data("XDG_DATA_HOME", "");
+    const Variable home("HOME", "/ann");
+    const console::Config headless = ParseOptions({"kestrova", "--headless"}).config;
+    EXPECT_EQ(headless.settings.language, SC_LANG_ENGLISH);
+    EXPECT_EQ(headless.flash_root, "/ann/.local/share/kestrova");
+    EXPECT_EQ(headless.clock, console::ClockKind::Virtual);
+}
+
+TEST(Options, SettingsReachTheConsole)
+{
+    const Options options = ParseOptions({"kestrova", "--tv", "pal60", "/", "--language", "nl", "--widescreen", "--progressive", "--save-dir", "s"});
+    const console::Settings& settings = options.config.settings;
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.config.disc_root + options.config.flash_root, "/s");
+    EXPECT_TRUE(settings.tv == console::TvStandard::Pal60 && settings.language == SC_LANG_DUTCH && settings.widescreen && settings.progressive);
+}
+
+TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)
+{
+    const TemporaryFolder folder;
+    WriteHostFile(folder.GetPath() / "events", "1 reset\n2 jump\n");
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{".", "--fast"}, "unknown option --fast"},
+        {{".", "--tv", "secam"}, "--tv takes ntsc, pal, pal60, mpal, not 'secam'"},
+        {{".", "--language"}, "--language needs a value"},
+        {{".", "--save-dir", ""}, "--save-dir needs a value"},
+        {{".", ".."}, "more than one disc: .."},
+        {{"events"}, "'events' is no folder"},
+        {{".", "--events", "."}, "--events: cannot read ."},
+        {{".", "--events", "events"}, "events:2: expected an event, not 'jump'"},
+    };
+    for (auto [command, complaint] : cases) {
+        command.insert(command.begin(), GetProgramPath());
+        Process program(command, {}, folder.GetPath());
+        EXPECT_EQ(program.Wait(), 2);
+        EXPECT_THAT(program.GetErrors(), HasSubstr(complaint));
+    }
+}
+
+} // namespace

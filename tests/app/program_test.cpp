@@ -1,0 +1,171 @@
+#include "support/app/test_game.h"
+#include "support/audio/sound_files.h"
+
+#include <csignal>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class ProgramTest : public testing::Test, public TestGame {
+protected:
+    /// A game that plays a tone, and prints each step of its clock that is no ordinary frame.
+    void PutMusicalProject(const std::string& on_update = "")
+    {
+        Put("tone.ogg", EncodeOgg(Sine(440, 8 * sample_rate), 1));
+        PutProject(R"(
+            clock = null
+            function OnSetup(project) { MixerStreamStart(g_mixer, "tone.ogg") }
+            function OnUpdate(project) {
+                if (clock != null && g_clock - clock > 700) print("jump")
+                clock = g_clock
+                )" + on_update + "}");
+    }
+
+    /// For each whole second of "sound.wav", whether its middle is loud ('#') or silent ('.').
+    std::string ChartSound() const
+    {
+        const Samples sound = ReadRecording(GetPath("sound.wav")).left;
+        std::string chart;
+        for (size_t end = sample_rate; end <= sound.size(); end += sample_rate) {
+            const int peak = *std::max_element(&sound[end - sample_rate * 2 / 3], &sound[end - sample_rate / 3]);
+            chart += peak > 4000 ? '#' : peak == 0 ? '.' : '?';
+        }
+        return chart;
+    }
+
+    static constexpr size_t sample_rate = 32'000;
+};
+
+TEST_F(ProgramTest, ScriptsRunInOrderAndTheSameEveryTime)
+{
+    Put("loadcallback.nut", R"(
+        print("loader " + ObjectIsValid(g_engine))
+        function OnEnableLoadCallback(engine, project) { print("enable") }
+        function OnLoadCallback(engine, project) { print("load") }
+        function OnDisableLoadCallback(engine, project) { ProjectUpdateScriptClock(project); print("disable") })");
+    PutProject(R"(
+        frames = 0
+        function OnSetup(project) {
+            print("setup at " + SystemGetClock() / 1000)
+            EngineEnableLoadCallback(g_engine, true)
+            EngineLoadTexture(g_engine, "missing.tga")
+        }
+        function OnUpdate(project) { if (++frames <= 2) print("update") }
+        function OnRender(project) { if (frames <= 2) print("render") })");
+
+    const std::string events = Tap(1400, "a") + skip_notice + "3000 power";
+    const Outcome outcome = Play(events, {"--log"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.GetPrinted(), ElementsAre("loader true", "setup at 21", "enable", "load", "update", "render", "update", "render", "disable"));
+    EXPECT_EQ(Play(events, {"--log"}).errors, outcome.errors);
+    EXPECT_EQ(Play(events).errors, "");
+}
+
+TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)
+{
+    const std::string quit_through_menu = skip_notice + Tap(3000, "home") + Tap(3200, "up") + Tap(3400, "a") + "5000 reset";
+    const auto expect_missing = [&](const std::string& file) {
+        const Outcome outcome = Play(quit_through_menu);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.output + outcome.errors, "kestrova: cannot read " + file + " from the disc\n");
+    };
+    expect_missing("kestrova.ngp");
+    PutProject("");
+    for (const char* file : {"kestrova.idx", "kestrova.nac"}) {
+        std::filesystem::remove(GetDisc() / file);
+        expect_missing(file);
+    }
+}
+
+TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
+{
+    PutProject("function OnUpdate(project) { if (g_clock > 5000) nonsense() }");
+    const Outcome reset = Play("500 reset");
+    EXPECT_EQ(reset.status, 0);
+    EXPECT_EQ(reset.output, "restart\n");
+
+    const Outcome failed = Play(skip_notice + "9000 power");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_THAT(failed.errors, HasSubstr("nonsense"));
+}
+
+TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
+{
+    WriteHostFile(GetPath("flash"), "a file, where a folder should be");
+    const Outcome outcome = Play("1000 power", {"--language", "it"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.errors, HasSubstr("memoria della console"));
+}
+
+TEST_F(ProgramTest, TheNextRunReadsWhatThisOneSavedThoughPowerWasPressedMeanwhile)
+{
+    // Looking for the banner reads the disc, and every disc read looks at the POWER button.
+    Put("res/saveBanner/saveBanner.tpl", "no picture");
+    PutProject(R"(
+        function OnSetup(project) {
+            WiiSaveInit(1, 1024, 1)
+            local runs = WiiSaveExists() ? MetatagGetValue(MetafileGetTag(WiiSaveGetMetafile(0), "Runs;")) : 0
+            print("runs " + runs)
+            local file = MetafileNew()
+            MetatagSetValue(MetafileAddRoot(file, "Runs"), runs + 1)
+            WiiSaveSetMetafile(file, 0)
+            SystemSleep(2000)
+            WiiSaveSave()
+        })");
+    for (const char* expected : {"runs 0", "runs 1", "runs 2"}) {
+        const Outcome outcome = Play(skip_notice + "3000 power", {"--log"});
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        EXPECT_THAT(outcome.GetPrinted(), ElementsAre(expected));
+    }
+}
+
+TEST_F(ProgramTest, TheHomeMenuFreezesTheClockAndTheMusic)
+{
+    PutMusicalProject();
+    const Outcome outcome = Play(skip_notice + "3000 record sound.wav\n" + Tap(4000, "home") + "4500 screenshot menu.png\n" +
+                                     Tap(5000, "home") + "6500 screenshot game.png\n7100 power", {"--log"});
+    EXPECT_EQ(CountOccurrences(outcome.errors, "launching home menu !!!"), 1);
+    EXPECT_THAT(outcome.GetPrinted(), ElementsAre());
+    EXPECT_EQ(ChartSound(), "#.##");
+    constexpr GXColor highlight{255, 184, 64};
+    EXPECT_THAT(FindPatch(GetScreenshot("menu.png"), highlight, 30), Spans(162, 141, 478, 196, 2));
+    EXPECT_EQ(FindPatch(GetScreenshot("game.png"), highlight, 30).count, 0);
+}
+
+TEST_F(ProgramTest, AGameGoesOnWhenItsDiscIsBack)
+{
+    Put("more.nut", "print(\"loaded\")");
+    PutMusicalProject(R"(if (SystemGetClock() > 40000 && !("done" in getroottable())) { ::done <- true; Include("more.nut") })");
+    const auto play = [&](const char* language) {
+        return Play(skip_notice + "3000 record sound.wav\n3900 eject\n5000 screenshot " + language + ".png\n6000 insert\n7100 power",
+                    {"--log", "--language", language});
+    };
+    EXPECT_THAT(play("en").GetPrinted(), ElementsAre("loaded"));
+    EXPECT_EQ(ChartSound(), "#..#");
+
+    play("fr");
+    const auto find_text = [&](const char* file) { return FindPatch(GetScreenshot(file), {255, 255, 255}, 100); };
+    EXPECT_GT(find_text("en.png").count, 300);
+    EXPECT_GT(find_text("fr.png").right, find_text("en.png").right);
+}
+
+TEST_F(ProgramTest, ASignalIsPowerAndASecondOneEndsEvenAScriptThatNeverReturns)
+{
+    PutProject(R"(function OnSetup(project) { print("ready") })");
+    const auto willing = Start(skip_notice, {"--log", "--headless"});
+    ASSERT_TRUE(willing->AwaitErrors("[S] ready"));
+    willing->Signal(SIGTERM);
+    EXPECT_EQ(willing->Wait(), 0);
+    EXPECT_THAT(willing->GetErrors(), HasSubstr("POWERING DOWN"));
+
+    PutProject(R"(function OnSetup(project) { print("ready"); while (true) {} })");
+    const auto stuck = Start(skip_notice, {"--log", "--headless"});
+    ASSERT_TRUE(stuck->AwaitErrors("[S] ready"));
+    stuck->Signal(SIGINT);
+    stuck->Signal(SIGTERM);
+    EXPECT_EQ(stuck->Wait(), 0);
+}
+
+} // namespace

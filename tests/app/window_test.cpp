@@ -1,0 +1,87 @@
+// These run in real time, so they wait for what they expect and never for a span of time.
+
+#include "support/app/desktop.h"
+#include "support/app/test_game.h"
+
+namespace {
+
+constexpr GXColor game_color{0, 128, 0};
+constexpr GXColor menu_highlight{255, 184, 64};
+constexpr GXColor white{255, 255, 255};
+
+class WindowTest : public testing::Test, public TestGame {
+protected:
+    void Launch(std::string_view events, const std::string& on_update)
+    {
+        PutProject(R"(
+            remote = null
+            frames = 0
+            function OnSetup(project) { remote = DeviceNew("WPad0") }
+            function OnRender(project) { RendererClearFrame(g_render, 0.0, 0.5, 0.0) }
+            function OnUpdate(project) {
+                DeviceUpdate(remote)
+                if (++frames == 40) print("ready")
+                )" + on_update + "}");
+        ASSERT_TRUE(desktop.IsRunning());
+        program = Start(events, {"--log", "--language", "en"}, Desktop::environment);
+        ASSERT_TRUE(desktop.FocusWindow()) << program->GetErrors();
+    }
+
+    bool AwaitColor(GXColor color, int pixels = 20'000)
+    {
+        return Await([&] { return FindPatch(desktop.Grab(), color, 40).count > pixels; });
+    }
+
+    Desktop desktop;
+    std::unique_ptr<Process> program;
+};
+
+TEST_F(WindowTest, KeysAndMousePlayAndClosingPowersOff)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("", R"(
+        if (DeviceGetFunction(remote, DeviceButton1))
+            print("B at " + DeviceGetFunction(remote, DeviceAxisX) / 1000 + " " + DeviceGetFunction(remote, DeviceAxisY) / 1000))"));
+    ASSERT_TRUE(AwaitColor(white));
+    Desktop::Do({"keydown", "Return"});
+    ASSERT_TRUE(program->AwaitErrors("[S] ready"));
+    Desktop::Do({"keyup", "Return", "mousemove", "720", "180", "click", "3"});
+    EXPECT_TRUE(program->AwaitErrors("[S] B at 49 16"));
+
+    Desktop::Do({"key", "Escape"});
+    ASSERT_TRUE(AwaitColor(menu_highlight));
+    Desktop::Do({"key", "Escape"});
+    ASSERT_TRUE(AwaitColor(game_color));
+
+    desktop.CloseWindow();
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "launching home menu"), 1);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
+}
+
+TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", R"(
+        if (DeviceGetFunction(remote, DeviceButton5)) { WiiEnableResetAndPowerButtons(false); print("disabled") })"));
+    ASSERT_TRUE(program->AwaitErrors("[S] ready"));
+    Desktop::Do({"key", "F5"});
+    ASSERT_TRUE(program->AwaitErrors("[S] ready", 2) && desktop.FocusWindow());
+
+    Desktop::Do({"key", "1"});
+    ASSERT_TRUE(program->AwaitErrors("[S] disabled"));
+    desktop.CloseWindow();
+    ASSERT_TRUE(program->AwaitErrors("POWER CANCELED"));
+    desktop.CloseWindow();
+    EXPECT_EQ(program->Wait(), 0);
+}
+
+TEST_F(WindowTest, AStopScreenStaysUntilTheWindowIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", "nonsense()"));
+    ASSERT_TRUE(program->AwaitErrors("wii_error:"));
+    EXPECT_TRUE(AwaitColor({0, 0, 0}, 600'000) && AwaitColor(white, 100));
+    EXPECT_TRUE(program->IsRunning());
+    desktop.CloseWindow();
+    EXPECT_EQ(program->Wait(), 1);
+}
+
+} // namespace

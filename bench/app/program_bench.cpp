@@ -66,6 +66,7 @@ BUDGET(HeadlessSpeed, "an empty project, headless, against real time", AtLeast(5
     game.PutProject("");
     game.GetDisc();
     int status = 0;
-    const double seconds = WallSeconds([&] { status |= game.Play(skip_notice + std::to_string(played_seconds * 1000) + " power").status; });
+    const double seconds = WallSeconds(
+        [&] { status |= game.Play(skip_notice + std::to_string(played_seconds * 1000) + " power").status; });
     return status == 0 ? played_seconds / seconds : failed;
 }

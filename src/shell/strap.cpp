@@ -101,7 +101,8 @@ void WIIWareStrap::Init()
     DCFlushRange(tpl_data.data(), tpl_data.size());
     const TPLImage& image = *TPLGet(&palette, 0);
     texture = GXTexObj{};
-    GXInitTexObj(&*texture, image.data.data(), image.width, image.height, image.format, image.wrap_s, image.wrap_t, false);
+    GXInitTexObj(&*texture, image.data.data(), image.width, image.height, image.format, image.wrap_s, image.wrap_t,
+                 false);
 }
 
 void WIIWareStrap::Draw(bool keep_fade) const
@@ -162,7 +163,8 @@ void StrapLoop(std::uint32_t start_clock)
     Timeline timeline;
     for (int frame = 0, time = 0; time < total_time; ++frame) {
         nInterface::Update();
-        time = timeline.Advance(std::any_of(remotes.begin(), remotes.end(), [](auto& remote) { return AsksToSkip(*remote); }));
+        time = timeline.Advance(
+            std::any_of(remotes.begin(), remotes.end(), [](auto& remote) { return AsksToSkip(*remote); }));
         ShowFrame(FadeAlpha(time));
         if (frame == 0) {
             // Read whether or not the log is on, since a reading takes time on the virtual clock.

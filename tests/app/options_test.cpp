@@ -43,11 +43,13 @@ TEST(Options, DefaultsComeFromTheHostUnlessHeadless)
 
 TEST(Options, SettingsReachTheConsole)
 {
-    const Options options = ParseOptions({"kestrova", "--tv", "pal60", "/", "--language", "nl", "--widescreen", "--progressive", "--save-dir", "s"});
+    const Options options = ParseOptions(
+        {"kestrova", "--tv", "pal60", "/", "--language", "nl", "--widescreen", "--progressive", "--save-dir", "s"});
     const console::Settings& settings = options.config.settings;
     EXPECT_EQ(options.error, "");
     EXPECT_EQ(options.config.disc_root + options.config.flash_root, "/s");
-    EXPECT_TRUE(settings.tv == console::TvStandard::Pal60 && settings.language == SC_LANG_DUTCH && settings.widescreen && settings.progressive);
+    EXPECT_TRUE(settings.tv == console::TvStandard::Pal60 && settings.language == SC_LANG_DUTCH &&
+                settings.widescreen && settings.progressive);
 }
 
 TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)

@@ -20,7 +20,8 @@ protected:
             function OnUpdate(project) {
                 if (clock != null && g_clock - clock > 700) print("jump")
                 clock = g_clock
-                )" + on_update + "}");
+                )" +
+                   on_update + "}");
     }
 
     /// For each whole second of "sound.wav", whether its middle is loud ('#') or silent ('.').
@@ -58,14 +59,16 @@ TEST_F(ProgramTest, ScriptsRunInOrderAndTheSameEveryTime)
     const std::string events = Tap(1400, "a") + skip_notice + "3000 power";
     const Outcome outcome = Play(events, {"--log"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.GetPrinted(), ElementsAre("loader true", "setup at 21", "enable", "load", "update", "render", "update", "render", "disable"));
+    EXPECT_THAT(outcome.GetPrinted(), ElementsAre("loader true", "setup at 21", "enable", "load", "update", "render",
+                                                  "update", "render", "disable"));
     EXPECT_EQ(Play(events, {"--log"}).errors, outcome.errors);
     EXPECT_EQ(Play(events).errors, "");
 }
 
 TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)
 {
-    const std::string quit_through_menu = skip_notice + Tap(3000, "home") + Tap(3200, "up") + Tap(3400, "a") + "5000 reset";
+    const std::string quit_through_menu =
+        skip_notice + Tap(3000, "home") + Tap(3200, "up") + Tap(3400, "a") + "5000 reset";
     const auto expect_missing = [&](const std::string& file) {
         const Outcome outcome = Play(quit_through_menu);
         EXPECT_EQ(outcome.status, 0);
@@ -124,8 +127,10 @@ TEST_F(ProgramTest, TheNextRunReadsWhatThisOneSavedThoughPowerWasPressedMeanwhil
 TEST_F(ProgramTest, TheHomeMenuFreezesTheClockAndTheMusic)
 {
     PutMusicalProject();
-    const Outcome outcome = Play(skip_notice + "3000 record sound.wav\n" + Tap(4000, "home") + "4500 screenshot menu.png\n" +
-                                     Tap(5000, "home") + "6500 screenshot game.png\n7100 power", {"--log"});
+    const Outcome outcome =
+        Play(skip_notice + "3000 record sound.wav\n" + Tap(4000, "home") + "4500 screenshot menu.png\n" +
+                 Tap(5000, "home") + "6500 screenshot game.png\n7100 power",
+             {"--log"});
     EXPECT_EQ(CountOccurrences(outcome.errors, "launching home menu !!!"), 1);
     EXPECT_THAT(outcome.GetPrinted(), ElementsAre());
     EXPECT_EQ(ChartSound(), "#.##");
@@ -137,9 +142,11 @@ TEST_F(ProgramTest, TheHomeMenuFreezesTheClockAndTheMusic)
 TEST_F(ProgramTest, AGameGoesOnWhenItsDiscIsBack)
 {
     Put("more.nut", "print(\"loaded\")");
-    PutMusicalProject(R"(if (SystemGetClock() > 40000 && !("done" in getroottable())) { ::done <- true; Include("more.nut") })");
+    PutMusicalProject(
+        R"(if (SystemGetClock() > 40000 && !("done" in getroottable())) { ::done <- true; Include("more.nut") })");
     const auto play = [&](const char* language) {
-        return Play(skip_notice + "3000 record sound.wav\n3900 eject\n5000 screenshot " + language + ".png\n6000 insert\n7100 power",
+        return Play(skip_notice + "3000 record sound.wav\n3900 eject\n5000 screenshot " + language +
+                        ".png\n6000 insert\n7100 power",
                     {"--log", "--language", language});
     };
     EXPECT_THAT(play("en").GetPrinted(), ElementsAre("loaded"));

@@ -21,7 +21,8 @@ protected:
             function OnUpdate(project) {
                 DeviceUpdate(remote)
                 if (++frames == 40) print("ready")
-                )" + on_update + "}");
+                )" +
+                   on_update + "}");
         ASSERT_TRUE(desktop.IsRunning());
         program = Start(events, {"--log", "--language", "en"}, Desktop::environment);
         ASSERT_TRUE(desktop.FocusWindow()) << program->GetErrors();

@@ -47,20 +47,32 @@ protected:
 TEST_F(DeviceTest, EachButtonHasItsFunction)
 {
     using Table = std::initializer_list<std::pair<std::uint16_t, int>>;
-    for (const auto& [mask, function] : Table{{0x0800, 5}, {0x0400, 6}, {0x1000, 7}, {0x0010, 8}, {0x0200, 10}, {0x0100, 11},
-                                              {0x2000, 12}, {0x4000, 13}, {1, 22}, {2, 23}, {8, 24}, {4, 25}}) {
+    for (const auto& [mask, function] : Table{{0x0800, 5},
+                                              {0x0400, 6},
+                                              {0x1000, 7},
+                                              {0x0010, 8},
+                                              {0x0200, 10},
+                                              {0x0100, 11},
+                                              {0x2000, 12},
+                                              {0x4000, 13},
+                                              {1, 22},
+                                              {2, 23},
+                                              {8, 24},
+                                              {4, 25}}) {
         remote_status = {.hold = mask, .classic_hold = 0xFFFF};
         EXPECT_THAT(Pressed(remote), ElementsAre(function));
     }
     EXPECT_EQ(remote.name, "WPad1");
 
-    for (const auto& [mask, function] : Table{{0x10, 14}, {0x40, 15}, {0x08, 16}, {0x20, 17}, {0x2000, 18}, {0x200, 19}, {0x400, 20}}) {
+    for (const auto& [mask, function] :
+         Table{{0x10, 14}, {0x40, 15}, {0x08, 16}, {0x20, 17}, {0x2000, 18}, {0x200, 19}, {0x400, 20}}) {
         remote_status = {.dev_type = WPAD_DEV_MPLS_CLASSIC, .classic_hold = mask};
         EXPECT_THAT(Pressed(remote), ElementsAre(function));
     }
     EXPECT_EQ(remote.name, "WPad1+Classic");
 
-    for (const auto& [mask, function] : Table{{0x0100, 5}, {0x0200, 6}, {0x1000, 8}, {1, 22}, {2, 23}, {8, 24}, {4, 25}}) {
+    for (const auto& [mask, function] :
+         Table{{0x0100, 5}, {0x0200, 6}, {0x1000, 8}, {1, 22}, {2, 23}, {8, 24}, {4, 25}}) {
         pad_status.button = mask;
         EXPECT_THAT(Pressed(pad), ElementsAre(function));
     }
@@ -75,7 +87,8 @@ TEST_F(DeviceTest, AxesAreScaledAndNotClamped)
     pad.Update();
 
     using Table = std::initializer_list<std::pair<int, int>>;
-    for (const auto& [function, value] : Table{{0, 65534}, {1, 0}, {3, 32767}, {4, 49150}, {26, -65534}, {27, INT_MAX}, {28, 0}})
+    for (const auto& [function, value] :
+         Table{{0, 65534}, {1, 0}, {3, 32767}, {4, 49150}, {26, -65534}, {27, INT_MAX}, {28, 0}})
         EXPECT_THAT(Drain(remote, function), ElementsAre(value)) << function;
     for (const auto& [function, value] : Table{{0, 65534}, {1, 32440}, {26, 65535}, {27, 257}})
         EXPECT_THAT(Drain(pad, function), ElementsAre(value)) << function;

@@ -99,12 +99,8 @@ TEST_F(ErrorTest, LinesBreakAtSpacesAndInsideWordsThatFillOne)
     // Digits are all of one width.
     const int five = WIIRomFont::RFPutsEx(0, 0, 0, "ignored\n00000", 500);
     const std::pair<const char*, const char*> cases[] = {
-        {"12345", "12345"},
-        {"123456789012", "12345\n67890\n12"},
-        {"1 2 3456 7", "1 2\n3456\n7"},
-        {"12345 6", "12345\n6"},
-        {"1 234567", "1\n23456\n7"},
-        {"1 2\n345678", "1 2\n34567\n8"},
+        {"12345", "12345"},      {"123456789012", "12345\n67890\n12"}, {"1 2 3456 7", "1 2\n3456\n7"},
+        {"12345 6", "12345\n6"}, {"1 234567", "1\n23456\n7"},          {"1 2\n345678", "1 2\n34567\n8"},
     };
     for (const auto& [text, wrapped] : cases)
         EXPECT_EQ(WIIRomFont::addNewLines(text, five), wrapped);

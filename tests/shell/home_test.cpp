@@ -118,7 +118,8 @@ TEST_F(HomeTest, ResetGoesThroughAnOpenMenu)
 
 TEST_F(HomeTest, DisabledButtonsAreDroppedAndPostponedOnesWait)
 {
-    for (const auto& [press, reason] : {std::pair{&console::PressReset, ExitReason::Restart}, {console::PressPower, ExitReason::Shutdown}}) {
+    for (const auto& [press, reason] :
+         {std::pair{&console::PressReset, ExitReason::Restart}, {console::PressPower, ExitReason::Shutdown}}) {
         EXPECT_TRUE(Wii::EnableResetAndPowerButtons(false, false));
         EXPECT_EQ(ExitAfter(press), std::nullopt);
         EXPECT_FALSE(Wii::EnableResetAndPowerButtons(true, false));

@@ -3,8 +3,8 @@
 #include "shell/error/error_manager.h"
 #include "shell/home/home_menu.h"
 #include "shell/save/save_manager.h"
-#include "texture/tpl.h"
 #include "support/shell/shell_test.h"
+#include "texture/tpl.h"
 
 #include <csignal>
 
@@ -79,7 +79,8 @@ TEST_F(SaveTest, BothFilesHaveTheirExactBytes)
 
     WiiSaveMngr::Init(3, 128, 2);
     EXPECT_TRUE(WiiSaveMngr::SaveFileExists());
-    EXPECT_EQ((std::array{LoadLevel(0), LoadLevel(1), LoadLevel(2), LoadLevel(3), LoadLevel(-1)}), (std::array{3, 7, 0, 0, 0}));
+    EXPECT_EQ((std::array{LoadLevel(0), LoadLevel(1), LoadLevel(2), LoadLevel(3), LoadLevel(-1)}),
+              (std::array{3, 7, 0, 0, 0}));
 }
 
 TEST_F(SaveTest, AFailureAtAnyCallLeavesTheOldSaveOrTheNew)

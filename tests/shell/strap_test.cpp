@@ -1,8 +1,8 @@
 #include "platform/input/events_file.h"
 #include "platform/os/interrupt.h"
 #include "shell/strap.h"
-#include "texture/tpl.h"
 #include "support/shell/shell_test.h"
+#include "texture/tpl.h"
 
 namespace {
 

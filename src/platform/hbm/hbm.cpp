@@ -25,10 +25,12 @@ Texts TextsIn(SCLanguage language)
     switch (language) {
     case SC_LANG_GERMAN:
         return {"HOME-Men\374", {"Weiterspielen", "Neu starten", "Beenden"}, "A: W\344hlen      HOME: Zur\374ck"};
-    case SC_LANG_FRENCH: return {"Menu HOME", {"Reprendre", "Red\351marrer", "Quitter"}, "A : Choisir      HOME : Retour"};
+    case SC_LANG_FRENCH:
+        return {"Menu HOME", {"Reprendre", "Red\351marrer", "Quitter"}, "A : Choisir      HOME : Retour"};
     case SC_LANG_SPANISH: return {"Men\372 HOME", {"Continuar", "Reiniciar", "Salir"}, "A: Elegir      HOME: Volver"};
     case SC_LANG_ITALIAN: return {"Menu HOME", {"Riprendi", "Riavvia", "Esci"}, "A: Scegli      HOME: Indietro"};
-    case SC_LANG_DUTCH: return {"HOME-menu", {"Verder spelen", "Herstarten", "Afsluiten"}, "A: Kiezen      HOME: Terug"};
+    case SC_LANG_DUTCH:
+        return {"HOME-menu", {"Verder spelen", "Herstarten", "Afsluiten"}, "A: Kiezen      HOME: Terug"};
     default: return {"HOME Menu", {"Resume", "Reset", "Quit"}, "A: Select      HOME: Back"};
     }
 }

@@ -23,8 +23,8 @@ using Action = std::function<void()>;
 constexpr std::string_view blanks = " \t\r";
 
 constexpr std::pair<std::string_view, WPADButton> button_names[] = {
-    {"a", WPAD_BUTTON_A},       {"b", WPAD_BUTTON_B},         {"1", WPAD_BUTTON_1},       {"2", WPAD_BUTTON_2},
-    {"plus", WPAD_BUTTON_PLUS}, {"minus", WPAD_BUTTON_MINUS}, {"home", WPAD_BUTTON_HOME}, {"up", WPAD_BUTTON_UP},
+    {"a", WPAD_BUTTON_A},       {"b", WPAD_BUTTON_B},         {"1", WPAD_BUTTON_1},         {"2", WPAD_BUTTON_2},
+    {"plus", WPAD_BUTTON_PLUS}, {"minus", WPAD_BUTTON_MINUS}, {"home", WPAD_BUTTON_HOME},   {"up", WPAD_BUTTON_UP},
     {"down", WPAD_BUTTON_DOWN}, {"left", WPAD_BUTTON_LEFT},   {"right", WPAD_BUTTON_RIGHT}, {"c", WPAD_BUTTON_C},
     {"z", WPAD_BUTTON_Z},
 };

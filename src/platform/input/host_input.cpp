@@ -22,15 +22,24 @@ struct Binding {
 
 /// Keys go by their place, so that they lie the same on every layout.
 constexpr Binding key_bindings[] = {
-    {SDL_SCANCODE_LEFT, WPAD_BUTTON_LEFT},      {SDL_SCANCODE_RIGHT, WPAD_BUTTON_RIGHT},
-    {SDL_SCANCODE_UP, WPAD_BUTTON_UP},          {SDL_SCANCODE_DOWN, WPAD_BUTTON_DOWN},
-    {SDL_SCANCODE_RETURN, WPAD_BUTTON_A},       {SDL_SCANCODE_KP_ENTER, WPAD_BUTTON_A},
-    {SDL_SCANCODE_SPACE, WPAD_BUTTON_A},        {SDL_SCANCODE_BACKSPACE, WPAD_BUTTON_B},
-    {SDL_SCANCODE_LSHIFT, WPAD_BUTTON_B},       {SDL_SCANCODE_1, WPAD_BUTTON_1},
-    {SDL_SCANCODE_2, WPAD_BUTTON_2},            {SDL_SCANCODE_MINUS, WPAD_BUTTON_MINUS},
-    {SDL_SCANCODE_KP_MINUS, WPAD_BUTTON_MINUS}, {SDL_SCANCODE_EQUALS, WPAD_BUTTON_PLUS},
-    {SDL_SCANCODE_KP_PLUS, WPAD_BUTTON_PLUS},   {SDL_SCANCODE_C, WPAD_BUTTON_C},
-    {SDL_SCANCODE_Z, WPAD_BUTTON_Z},            {SDL_SCANCODE_ESCAPE, WPAD_BUTTON_HOME},
+    {SDL_SCANCODE_LEFT, WPAD_BUTTON_LEFT},
+    {SDL_SCANCODE_RIGHT, WPAD_BUTTON_RIGHT},
+    {SDL_SCANCODE_UP, WPAD_BUTTON_UP},
+    {SDL_SCANCODE_DOWN, WPAD_BUTTON_DOWN},
+    {SDL_SCANCODE_RETURN, WPAD_BUTTON_A},
+    {SDL_SCANCODE_KP_ENTER, WPAD_BUTTON_A},
+    {SDL_SCANCODE_SPACE, WPAD_BUTTON_A},
+    {SDL_SCANCODE_BACKSPACE, WPAD_BUTTON_B},
+    {SDL_SCANCODE_LSHIFT, WPAD_BUTTON_B},
+    {SDL_SCANCODE_1, WPAD_BUTTON_1},
+    {SDL_SCANCODE_2, WPAD_BUTTON_2},
+    {SDL_SCANCODE_MINUS, WPAD_BUTTON_MINUS},
+    {SDL_SCANCODE_KP_MINUS, WPAD_BUTTON_MINUS},
+    {SDL_SCANCODE_EQUALS, WPAD_BUTTON_PLUS},
+    {SDL_SCANCODE_KP_PLUS, WPAD_BUTTON_PLUS},
+    {SDL_SCANCODE_C, WPAD_BUTTON_C},
+    {SDL_SCANCODE_Z, WPAD_BUTTON_Z},
+    {SDL_SCANCODE_ESCAPE, WPAD_BUTTON_HOME},
     {SDL_SCANCODE_HOME, WPAD_BUTTON_HOME},
 };
 
@@ -92,8 +101,9 @@ void HandleKey(const SDL_KeyboardEvent& key)
     case SDL_SCANCODE_S: stick_keys.down = down; break;
     default: Forward(key_bindings, key.keysym.scancode, keyboard_port, InputSource::Keyboard, down);
     }
-    SetStick(keyboard_port, InputSource::Keyboard,
-             {static_cast<float>(stick_keys.right - stick_keys.left), static_cast<float>(stick_keys.up - stick_keys.down)});
+    SetStick(
+        keyboard_port, InputSource::Keyboard,
+        {static_cast<float>(stick_keys.right - stick_keys.left), static_cast<float>(stick_keys.up - stick_keys.down)});
     if (down && key.keysym.scancode == reset_key)
         PressReset();
 }
@@ -149,7 +159,8 @@ void Unplug(int port)
 
 float ReadAxis(SDL_GameController* handle, SDL_GameControllerAxis axis)
 {
-    const float value = std::max(static_cast<float>(SDL_GameControllerGetAxis(handle, axis)) / SDL_JOYSTICK_AXIS_MAX, -1.0f);
+    const float value =
+        std::max(static_cast<float>(SDL_GameControllerGetAxis(handle, axis)) / SDL_JOYSTICK_AXIS_MAX, -1.0f);
     return std::copysign(std::max(std::abs(value) - dead_zone, 0.0f) / (1 - dead_zone), value);
 }
 

@@ -110,7 +110,8 @@ nString GetErrorText(WiiError error, bool use_parameter, int locale, bool use_ut
     if (!IsError(error))
         return {};
 
-    const std::string_view stored = GetErrorMessages()[error].GetText(Version, ResolveLocale(std::max(locale, console_locale)));
+    const std::string_view stored =
+        GetErrorMessages()[error].GetText(Version, ResolveLocale(std::max(locale, console_locale)));
     std::string text;
     for (const char character : IsShownByGame(error) ? std::string(stored) : ToLatin1(stored)) {
         if (character == insertion_mark)

@@ -60,7 +60,8 @@ void DrawROMFontChar(int x, int y, int z, int s, int t)
         return;
 
     const auto corner = [z](int corner_x, int corner_y, int corner_s, int corner_t) {
-        GXPosition3s16(static_cast<std::int16_t>(corner_x), static_cast<std::int16_t>(corner_y), static_cast<std::int16_t>(z));
+        GXPosition3s16(static_cast<std::int16_t>(corner_x), static_cast<std::int16_t>(corner_y),
+                       static_cast<std::int16_t>(z));
         GXTexCoord2s16(static_cast<std::int16_t>(corner_s), static_cast<std::int16_t>(corner_t));
     };
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);

@@ -256,7 +256,8 @@ void WIIHome::SetProjection() const
     const auto half_extent = [](int units, int signal, int square_signal) {
         return static_cast<float>(units * signal) / static_cast<float>(2 * square_signal);
     };
-    const float right = half_extent(Wii::GetScreenWidth(wide_screen), mode.viWidth, Wii::GetSignalWidth(wide_screen, pal));
+    const float right =
+        half_extent(Wii::GetScreenWidth(wide_screen), mode.viWidth, Wii::GetSignalWidth(wide_screen, pal));
     const float top = half_extent(Wii::screen_height, mode.viHeight, pal ? pal_signal_height : Wii::screen_height);
 
     Mtx44 projection;

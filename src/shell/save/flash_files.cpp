@@ -58,7 +58,8 @@ bool NandCheck(std::uint32_t blocks, std::uint32_t files)
     }
 
     if (shortage & (NandHomeLacksBlocks | NandSystemLacksBlocks))
-        WiiErrorMngr::NotifyError(WiiErrorMngr::WII_NB_ERROR_NAND_02, static_cast<int>(DivideUp(blocks, blocks_per_menu_block)));
+        WiiErrorMngr::NotifyError(WiiErrorMngr::WII_NB_ERROR_NAND_02,
+                                  static_cast<int>(DivideUp(blocks, blocks_per_menu_block)));
     else if (shortage & (NandHomeLacksFiles | NandSystemLacksFiles))
         WiiErrorMngr::NotifyError(WiiErrorMngr::WII_NB_ERROR_NAND_03, WiiErrorMngr::no_parameter);
     return shortage == 0;

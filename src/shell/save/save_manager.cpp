@@ -36,7 +36,8 @@ std::unique_ptr<nMetaFile> global_metafile;
 /// The flash moves whole units only.
 std::uint32_t GetDataSize()
 {
-    return (static_cast<std::uint32_t>(settings.save_size) + nand_transfer_unit - 1) / nand_transfer_unit * nand_transfer_unit;
+    return (static_cast<std::uint32_t>(settings.save_size) + nand_transfer_unit - 1) / nand_transfer_unit *
+           nand_transfer_unit;
 }
 
 std::uint32_t GetBannerSize()
@@ -99,7 +100,8 @@ std::optional<std::string> GetSaveText()
     for (int slot = 0; slot < settings.slots; ++slot) {
         if (!registered_slots.contains(slot)) {
             Refuse(nString::Format("SaveGlobalMetaFileToNand failed, metafile %d has not been registered with "
-                                   "WiiSaveGetMetafile or WiiSaveSetMetafile!", slot));
+                                   "WiiSaveGetMetafile or WiiSaveSetMetafile!",
+                                   slot));
             return std::nullopt;
         }
     }
@@ -108,7 +110,8 @@ std::optional<std::string> GetSaveText()
     if (!text) {
         Refuse("SaveGlobalMetaFileToNand failed, the metafiles cannot be written as NML");
     } else if (text->size() > GetDataSize()) {
-        Refuse(nString::Format("WiiSaveMngr::SaveGlobalMetaFileToNand, too much data: %zu/%u", text->size(), GetDataSize()));
+        Refuse(nString::Format("WiiSaveMngr::SaveGlobalMetaFileToNand, too much data: %zu/%u", text->size(),
+                               GetDataSize()));
         text.reset();
     }
     return text;

@@ -80,7 +80,8 @@ TEST_F(HbmTest, DrawingLeavesNoStateBehind)
 
 TEST_F(ConsoleTest, AFatalStopShowsItsTextEvenBeforeTheVideoIsOpen)
 {
-    console::ShowStopScreen({console::ExitReason::Fatal, std::string(60, 'H') + "\nHHH", {0, 255, 255, 255}, {90, 0, 0, 0}});
+    console::ShowStopScreen(
+        {console::ExitReason::Fatal, std::string(60, 'H') + "\nHHH", {0, 255, 255, 255}, {90, 0, 0, 0}});
     const console::TvPicture picture = console::ReadTv();
     EXPECT_THAT(picture.At(5, 5), LooksLike({90, 0, 0}));
     // Three lines, of which the first is full.

@@ -43,7 +43,8 @@ void Redirect(int descriptor, const fs::path& path)
 
 } // namespace
 
-Process::Process(const std::vector<std::string>& command, const std::vector<std::string>& environment, const fs::path& folder)
+Process::Process(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+                 const fs::path& folder)
 {
     const std::vector<std::string> variables = AddInherited(environment);
     const std::vector<char*> argv = ToPointers(command);

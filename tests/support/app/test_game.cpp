@@ -35,7 +35,8 @@ Outcome TestGame::Play(std::string_view events, const Arguments& options)
     return {program->Wait(), program->GetOutput(), program->GetErrors()};
 }
 
-std::unique_ptr<Process> TestGame::Start(std::string_view events, const Arguments& options, const Arguments& environment)
+std::unique_ptr<Process> TestGame::Start(std::string_view events, const Arguments& options,
+                                         const Arguments& environment)
 {
     WriteHostFile(GetPath("events.txt"), events);
     Arguments command{GetProgramPath(), GetDisc(), "--save-dir", GetPath("flash"), "--events", "events.txt"};
@@ -62,5 +63,6 @@ std::string Tap(int time, std::string_view button)
 {
     constexpr int length = 40;
     const std::string name(button);
-    return std::to_string(time) + " press 0 " + name + "\n" + std::to_string(time + length) + " release 0 " + name + "\n";
+    return std::to_string(time) + " press 0 " + name + "\n" + std::to_string(time + length) + " release 0 " + name +
+           "\n";
 }

@@ -37,7 +37,8 @@ public:
     /// Headless, to its end. The events should end it.
     Outcome Play(std::string_view events, const Arguments& options = {});
     /// In a window, unless the options say otherwise.
-    std::unique_ptr<Process> Start(std::string_view events, const Arguments& options, const Arguments& environment = {});
+    std::unique_ptr<Process> Start(std::string_view events, const Arguments& options,
+                                   const Arguments& environment = {});
 
     /// Packs it if need be.
     std::filesystem::path GetDisc();

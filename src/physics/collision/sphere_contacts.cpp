@@ -115,7 +115,10 @@ unsigned GCollide::OBBSweptSphere(const nOBB& previous_box, const nOBB& box, con
 
     const bool centre_is_inside = to_box.Len2() <= negligible_length2;
     const nVector normal = (centre_is_inside ? motion : to_box).Normalize() * box.orientation;
-    return ReportHit(info, normal, previous_centre + normal * radius, radius - distance);
+    // The point is as deep as the sphere reached before it moved, but in line with where its centre is now. Left behind
+    // the centre, it would rise with a rolling sphere's spin, and the sphere would sink at the same rate.
+    const float reach = radius + normal.Dot(previous_centre - centre);
+    return ReportHit(info, normal, centre + normal * reach, radius - distance);
 }
 
 unsigned GCollide::SweptSpherePolygon(const nVector& previous_centre, const nVector& centre, float radius,

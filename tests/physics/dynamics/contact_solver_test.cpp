@@ -124,6 +124,18 @@ TEST_F(ContactTest, DroppedBodiesComeToRestOnEveryFloor)
     }
 }
 
+TEST_F(ContactTest, AFastSphereRollsOnABoxWithoutSinking)
+{
+    constexpr float speed = 9;
+    scene.AddSlab(100);
+    Prop& sphere = scene.AddSphere({0, 0.5f, -20});
+    sphere.linear_velocity = {0, 0, speed};
+    sphere.angular_velocity = {speed / 0.5f, 0, 0};
+    scene.Step(75);
+    EXPECT_NEAR(sphere.position.y, 0.5f, 0.02f);
+    EXPECT_GT(sphere.linear_velocity.z, 0.9f * speed);
+}
+
 TEST_F(ContactTest, AStackStands)
 {
     scene.AddMeshFloor();

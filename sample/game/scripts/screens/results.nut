@@ -1,0 +1,51 @@
+// The total, and the stars it earns.
+
+class ResultsScreen extends Screen {
+    static star_times = [900, 600, 480] // The totals to beat, in tenths of a second.
+
+    panel = null
+    hint = null
+    stars = null
+    cells = null
+
+    function OnSetup(ui) {
+        base.OnSetup(ui)
+        local table = UIAddVerticalSizerWidget(ui, -1)
+        SizerSetBorderSize(table, 12, 130, 12, 0)
+        cells = {}
+        foreach (name in ["time", "missed", "total", "best"]) {
+            local size = name == "total" ? 48 : 34
+            cells[name] <- { name = Label(::text[name], size, "left"), value = Label("", size, "right") }
+            WidgetSetFormattingSize(cells[name].name, 1.7, 1.0)
+            SizerAddWidget(table, Fill(UIAddHorizontalSizerWidget(ui, -1), [cells[name].name, cells[name].value]))
+        }
+        panel = AddPanel(370, 460, 640, 560, table)
+        WindowSetTitle(panel, ::text.finished)
+
+        stars = [200, 320, 440].map((@(x) AddSprite("star", x, 175)).bindenv(this))
+        foreach (star in stars)
+            WindowSetParent(star, panel)
+        hint = AddHint(::text.again)
+    }
+
+    function Open(time, missed, total, is_record) {
+        TextSetText(cells.time.value, FormatTime(time))
+        TextSetText(cells.missed.value, format("%d × %d s", missed, SECONDS_PER_MISSED_GEM))
+        TextSetText(cells.total.value, FormatTime(total))
+        TextSetText(cells.best.name, is_record ? ::text.record : ::text.best)
+        TextSetText(cells.best.value, FormatTime(::save.best))
+        foreach (label in cells.best)
+            TextSetParameters(label, { color = is_record ? GOLD : WHITE })
+
+        PopUp(panel, 0.7)
+        PopUp(hint, 1.5)
+        foreach (index, star in stars)
+            ShowStar(star, total < star_times[index], 1.1 + 0.25 * index)
+    }
+
+    function ShowStar(star, is_earned, delay) {
+        if (is_earned)
+            return PopUp(star, delay)
+        WindowSetCommandList(star, "toalpha 0, 0.15 + toscale 0, 0.8, 0.8;")
+    }
+}

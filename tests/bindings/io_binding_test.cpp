@@ -1,0 +1,83 @@
+#include "platform/input/controllers.h"
+#include "platform/os/time.h"
+#include "shell/input/interface.h"
+#include "support/bindings/binding_test.h"
+#include "support/foundation/log_capture.h"
+
+namespace {
+
+class IoApi : public BindingTest {
+protected:
+    IoApi() { nInterface::Initialize(); }
+
+    /// A frame in which the A button of the first remote is up or down, and the script updates `d`.
+    void Frame(bool down)
+    {
+        console::SetButton(0, console::InputSource::EventsFile, WPAD_BUTTON_A, down);
+        OSSleepTicks(OSMillisecondsToTicks(17));
+        nInterface::Update();
+        runner.Run("DeviceUpdate(d)");
+    }
+};
+
+TEST_F(IoApi, IncludeRunsAFileEveryTime)
+{
+    files.Put("count.nut", "count += 1");
+    files.Put("self.nut", R"(count += 1; Include("self.nut"))");
+    files.Put("empty.nut", "");
+    const LogCapture log;
+    Expect({
+        {R"(count <- 0; Include("count.nut"); Include("missing.nut"); Include("count.nut"); return count)", "2"},
+        {R"([FileExists("count.nut"), FileExists("empty.nut"), FileExists("missing.nut")])", "[true, false, false]"},
+    });
+    EXPECT_TRUE(log.Contains("failed to include 'missing.nut' in VM."));
+
+    EXPECT_EQ(runner.Run(R"(Include("self.nut"); return count > 10 && count < 200)"), "true")
+        << "the machine's limit on nested native calls ends a file that includes itself";
+}
+
+TEST_F(IoApi, DevicesAreFoundByNameOrIndexAndLastUntilDeleted)
+{
+    Expect({
+        {"GetDeviceList(0).map(@(entry) entry.id + \":\" + entry.caps)",
+         "[WPad0:0, WPad1:0, WPad2:0, WPad3:0, Pad0:0, Pad1:0, Pad2:0, Pad3:0]"},
+        {R"([DeviceNew("Pad4"), DeviceNewFromIndex(8), DeviceNewFromIndex(-1)].map(ObjectIsValid))",
+         "[false, false, false]"},
+        {R"(d <- DeviceNew("Pad1"); last <- DeviceNewFromIndex(7);
+            return [DeviceGetName(d), DeviceUpdate(d), DeviceGetName(d), DeviceGetName(last)])",
+         "[, true, Pad1, Pad3]"},
+        {"DeviceDelete(d); DeviceDelete(d); return [DeviceGetName(d), DeviceUpdate(d), ObjectIsValid(last)]",
+         "[None, false, true]"},
+        {"[KeyLShift, KeySuppr, KeyEscape, KeyF12, KeyNumpad0, KeyASCII, DeviceButton0, DeviceButton15, DeviceAxisRZ]",
+         "[0, 17, 26, 38, 44, 54, 5, 20, 28]"},
+    });
+}
+
+TEST_F(IoApi, ValuesComeNewestFirst)
+{
+    runner.Run("d <- DeviceAny(); A <- DeviceButton0");
+    console::SetAcceleration(0, {-2, 0, 0});
+    Frame(false);
+    Frame(true);
+    Expect({
+        {"[DeviceIsAvailable(d), DeviceSeekFunction(d, A, 0), DeviceSeekFunction(d, A, 2)]", "[true, true, false]"},
+        {"[DeviceGetFunction(d, A), DeviceGetFunction(d, A), DevicePoolFunction(d, A), DevicePoolFunction(d, A)]",
+         "[1, 1, 1, 0]"},
+        {"DeviceGetFunction(d, DeviceAxisRX) < 0", "true"},
+        {R"(return [-1, 29, 0x7FFFFFFF].map(function(f) {
+                DeviceSetFunctionBounceFilter(d, f, true)
+                return [DeviceGetFunction(d, f), DevicePoolFunction(d, f), DeviceSeekFunction(d, f, 0)]
+            }))",
+         "[[0, 0, false], [0, 0, false], [0, 0, false]]"},
+    });
+
+    runner.Run("DeviceSetFunctionBounceFilter(d, A, true)");
+    std::string presses;
+    for (const bool down : {false, true, true, false, true}) {
+        Frame(down);
+        presses += runner.Eval("DevicePoolFunction(d, A)");
+    }
+    EXPECT_EQ(presses, "01001");
+}
+
+} // namespace

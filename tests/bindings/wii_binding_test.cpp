@@ -1,0 +1,156 @@
+#include "platform/input/controllers.h"
+#include "shell/error/error_manager.h"
+#include "shell/home/home_menu.h"
+#include "support/bindings/binding_test.h"
+#include "support/shell/shell_test.h"
+#include "texture/tpl.h"
+
+namespace {
+
+/// How a script leaves the game. Its machine is abandoned in the middle of a call, so it can never be closed.
+console::Exit ExitOfScript(const char* script)
+{
+    static auto& abandoned = *new std::list<nScriptMaster>;
+    nScriptMaster& master = abandoned.emplace_back();
+    master.Open();
+    RegisterManagerBinding(master.GetVM());
+    ScriptRunner runner(master);
+    const std::string text = script;
+    return console::CatchExit([&] { runner.Run(text); }).value();
+}
+
+class WiiApi : public ShellTest {
+protected:
+    WiiApi()
+    {
+        files.Put("res/saveBanner/saveBanner.tpl", SolidTplFile({}, 192, 64));
+        files.Put("res/saveBanner/saveIcon.tpl", SolidTplFile({}, 48, 48));
+        StartScripts();
+    }
+
+    void StartScripts()
+    {
+        master.Close();
+        master.Open();
+        RegisterManagerBinding(master.GetVM());
+    }
+
+    void Expect(std::initializer_list<ScriptCase> cases) { ExpectResults(runner, cases); }
+
+    nScriptMaster master;
+    ScriptRunner runner{master};
+};
+
+TEST_F(WiiApi, ASaveIsReadBackByAFreshMachine)
+{
+    constexpr const char* configure = R"(WiiSetGameTitle("Test"); WiiSaveInit(2, 1024, 1))";
+    runner.Run(configure);
+    EXPECT_EQ(runner.Run(R"(
+        local existed = WiiSaveExists(), game = MetafileNew(), options = MetafileNew()
+        local player = MetafileAddRoot(game, "Player")
+        foreach (pair in [["Name", "Zo\xC3\xAB"], ["Score", -7], ["Time", 1.5]])
+            MetatagAddChildWithValue(player, pair[0], pair[1])
+        MetafileAddRootWithValue(options, "Volume", 9)
+        WiiSaveSetMetafile(game, 0); WiiSaveSetMetafile(options, 1); WiiSaveSave()
+        return [existed, WiiSaveExists(), WiiGetLastErrorStrId()])"),
+              "[false, true, WII_ERR_NONE]");
+
+    StartScripts();
+    runner.Run(configure);
+    Expect({
+        {R"(local game = WiiSaveGetMetafile(0), player = MetafileGetRoots(game)[0];
+            return MetatagGetChildren(player).map(@(tag) MetatagGetName(tag) + "=" + MetatagGetValue(tag)))",
+         "[Name=Zo\xC3\xAB, Score=-7, Time=1.5]"},
+        {"local options = WiiSaveGetMetafile(1); return MetafileGetRoots(options).map(MetatagGetValue)", "[9]"},
+        {"[WiiSaveGetMetafile(2), WiiSaveGetMetafile(-1)].map(ObjectIsValid)", "[false, false]"},
+        {"WiiSaveSetMetafile(PictureNew(), 0)", "ended"},
+        {"WiiSaveDelete(); return WiiSaveExists()", "false"},
+    });
+}
+
+TEST_F(WiiApi, ErrorsAreToldInTheLocaleThatWasForced)
+{
+    WiiErrorMngr::NotifyError(WiiErrorMngr::WII_NB_ERROR_NAND_07, WiiErrorMngr::no_parameter);
+    const std::string english = runner.Eval("WiiGetLastErrorText()");
+    EXPECT_FALSE(english.empty());
+
+    WiiErrorMngr::ForceLocaleForGetLastErrorText(1);
+    EXPECT_NE(runner.Eval("WiiGetLastErrorText()"), english);
+    EXPECT_EQ(runner.Eval(R"([WiiGetVersion(), WiiGetLastErrorStrId(), WiiGetOptionText("WII_OPTION_DELETE_FILE")])"),
+              "[NOE, WII_NB_ERROR_NAND_07, Effacer le fichier]");
+}
+
+TEST_F(WiiApi, TheHomeMenuOpensOnlyWhileItIsAllowed)
+{
+    Expect({
+        {"WiiEnableHomeMenu(false); WiiStartHomeMenu(); return WiiGetHomeMenuRunning()", "false"},
+        {"WiiEnableHomeMenu(true); WiiStartHomeMenu(); WiiStartHomeMenu(); return WiiGetHomeMenuRunning()", "true"},
+    });
+}
+
+TEST_F(WiiApi, AResetThatWasPostponedWaitsUntilTheButtonsAreEnabled)
+{
+    Wii::EnableResetAndPowerButtons(false, true);
+    runner.Run("WiiEnableResetAndPowerButtons(false)");
+    WIIHome::ResetCallback();
+    EXPECT_FALSE(ExitOf(WIIHome::HandlePowerAndReset));
+
+    runner.Run("WiiEnableResetAndPowerButtons(true)");
+    EXPECT_EQ(ExitOf(WIIHome::HandlePowerAndReset), console::ExitReason::Restart);
+}
+
+TEST_F(WiiApi, ScriptsCanLeaveTheGame)
+{
+    EXPECT_EQ(ExitOfScript("WiiGameRestart()").reason, console::ExitReason::Restart);
+    EXPECT_EQ(ExitOfScript("WiiReturnToDataManager()").reason, console::ExitReason::DataManager);
+}
+
+TEST_F(WiiApi, ThereIsOneStrapAtATime)
+{
+    files.Put("res/straps/strapA_English.tpl", SolidTplFile({0, 0, 255, 255}));
+    const auto blue_after = [this](const char* script) {
+        Shoot();
+        runner.Run(script);
+        return Show().At(300, 200).b;
+    };
+    EXPECT_EQ(blue_after("WiiDeInitStrap(); WiiDrawStrap()"), 0);
+    EXPECT_EQ(blue_after("WiiInitStrap(); WiiDrawStrap()"), 255);
+    EXPECT_EQ(blue_after("WiiDeInitStrap(); WiiDrawStrap()"), 0);
+    EXPECT_EQ(ExitOfScript("WiiInitStrap(); WiiInitStrap()").text, "WiiInitStrap");
+}
+
+TEST_F(WiiApi, OnlyARealChannelIsDisconnected)
+{
+    console::SetButton(3, console::InputSource::EventsFile, WPAD_BUTTON_A, true);
+    console::SetButton(3, console::InputSource::EventsFile, WPAD_BUTTON_A, false);
+    Expect({
+        {"d <- DeviceNew(\"WPad3\"); WiiRemoteDisconnect(4); WiiRemoteDisconnect(-1); return DeviceIsAvailable(d)",
+         "true"},
+        {"WiiRemoteDisconnect(3); return DeviceIsAvailable(d)", "false"},
+    });
+}
+
+using WiiSettingsApi = BindingTest;
+
+TEST_F(WiiSettingsApi, TheSquareRatioFollowsTheTv)
+{
+    using console::TvStandard;
+    constexpr struct {
+        TvStandard tv;
+        bool wide;
+        const char* expected;
+    } cases[] = {
+        {TvStandard::Pal, false, "[false, 1]"},
+        {TvStandard::Pal, true, "[true, 0.819712]"},
+        {TvStandard::Pal60, true, "[true, 0.824519]"},
+        {TvStandard::Ntsc, true, "[true, 0.824519]"},
+    };
+    for (const auto& [tv, wide, expected] : cases) {
+        console::Config config;
+        config.settings = {.tv = tv, .widescreen = wide};
+        PowerCycle(config);
+        EXPECT_EQ(runner.Eval("[WiiIs16_9(), WiiGetSquareRatioFor16_9()]"), expected);
+    }
+}
+
+} // namespace

@@ -18,11 +18,6 @@ constexpr unsigned rings_for_100k = 159;
 /// Large enough for the thinnest triangle to have a normal.
 constexpr float radius = 100;
 
-struct Ray {
-    nVector origin;
-    nVector direction;
-};
-
 double SecondsToLoad(unsigned rings)
 {
     TestEngine test;

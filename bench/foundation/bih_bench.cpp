@@ -7,11 +7,6 @@ constexpr size_t box_count = 100'000;
 constexpr float range = 100;
 constexpr float box_size = 2;
 
-struct Ray {
-    nVector origin;
-    nVector direction;
-};
-
 BoxBIH MakeScene(size_t count)
 {
     BoxBIH scene(RandomShapes().Boxes(count, range, box_size));

@@ -4,6 +4,7 @@
 #include "engine/device/renderer.h"
 #include "engine/engine.h"
 #include "engine/geometry/geometry.h"
+#include "engine/resource/load_scope.h"
 #include "engine/resource/sound.h"
 #include "engine/resource/texture.h"
 #include "foundation/nml/meta_file.h"
@@ -31,7 +32,7 @@ void PrintResourceStatistics(const nEngine& engine)
 
 void DeleteTexture(const nEngine& engine, nTexture& texture)
 {
-    if (texture.GetResourceSet() == &engine.GetResourceSet())
+    if (texture.GetResourceSet() == &engine.GetResourceSet() && !nLoadScope::Holds(texture))
         delete &texture;
 }
 
@@ -47,8 +48,7 @@ nTexture* CreateTexture(nEngine& engine, unsigned width, unsigned height, std::u
 
 nGeometry* LoadGeometryFromMetafile(nEngine& engine, nMetaFile& file)
 {
-    // Its textures call the loader script, which can empty the resource set.
-    const ntWeakRef<nGeometry> geometry = nGeometry::New(engine, file.name.c_str());
+    nGeometry* geometry = nGeometry::New(engine, file.name.c_str());
     geometry->FromMetaFile(file);
     return geometry;
 }

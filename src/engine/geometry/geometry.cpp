@@ -48,8 +48,7 @@ void nGeometry::SetResourceSet(nResourceSet* set)
 void nGeometry::Setup()
 {
     nSystemScope area(Area::Core);
-    if (SetupCallback)
-        SetupCallback("Geometry Setup");
+    CallHook(SetupCallback, "Geometry Setup");
     UpdateRenderWord();
     if (!HasMesh() && !octree)
         return;

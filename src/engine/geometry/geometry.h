@@ -213,8 +213,8 @@ public:
 
     std::unique_ptr<nGeometryBIH> ray_tree;
     std::unique_ptr<nGeometryOctree> octree;
-    std::unique_ptr<nRendererData>
-        renderer_data; ///< Made by the renderer's `SetupGeometry`, freed by its `ReleaseGeometry`.
+    /// Made by the renderer's `SetupGeometry`, freed by its `ReleaseGeometry`.
+    std::unique_ptr<nRendererData> renderer_data;
 
 private:
     /// Computes what has to outlive the mesh.

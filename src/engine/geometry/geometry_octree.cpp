@@ -203,8 +203,7 @@ void nGeometryOctree::Setup()
         child->Setup();
         next->Setup();
     }
-    if (SetupCallback)
-        SetupCallback("Octree Leaf Setup");
+    CallHook(SetupCallback, "Octree Leaf Setup");
 }
 
 void nGeometryOctree::CullNode(const nFrustum& frustum, const nMatrix4& matrix)

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/geometry/geometry_format.h"
 #include "engine/material/material.h"
+#include "engine/resource/load_scope.h"
 #include "foundation/core/byte_order.h"
 #include "foundation/nml/scanner.h"
 #include "foundation/system/benchmark.h"
@@ -227,6 +228,7 @@ bool nGeometry::FromMetaTag(nMetaFile& file, const nMetaTag& tag)
     if (tag.name != "Geometry")
         return false;
 
+    const nLoadScope loading(*this);
     Free();
     ParseSections(file, tag);
     if (const nMetaTag* proxy = tag.GetTag("LodProxy;", &file))

@@ -32,16 +32,20 @@ constexpr ntNamedValue<nLight::Falloff> falloff_names[] = {
     {"InvDist2", nLight::Falloff::InvDist2},
 };
 
+template <typename T, typename Table>
+void ReadChoice(const nMetaTag& tag, T& variable, const Table& table, const char* what)
+{
+    if (const auto value = FindNamedValue(table, tag.GetString()))
+        variable = *value;
+    else
+        LOG_WARNING << "Bogus light " << what << " '" << tag.GetString() << "'.";
+}
+
 /// A field given by a name from `table`; any other is reported as a bogus `what`.
 template <typename T, typename Table>
 auto Choice(T& variable, const Table& table, const char* what)
 {
-    return [&variable, &table, what](const nMetaTag& tag) {
-        if (const auto value = FindNamedValue(table, tag.GetString()))
-            variable = *value;
-        else
-            LOG_WARNING << "Bogus light " << what << " '" << tag.GetString() << "'.";
-    };
+    return [&variable, &table, what](const nMetaTag& tag) { ReadChoice(tag, variable, table, what); };
 }
 
 template <typename T, typename Table>

@@ -62,11 +62,14 @@ float ReadGlossiness(const nMetaTag& tag)
     return nMath::Clamp(tag.GetFloat(), min_glossiness, max_glossiness);
 }
 
+void ReportRenderFlag(const nMetaTag& flag, const nString& material_name)
+{
+    LOG_WARNING << "Unknown tag '" << flag.name << "' in material '" << material_name << "'.";
+}
+
 nMaterial::RenderWord ReadRenderWord(const nMetaFile& file, const nMetaTag& tag, const nString& material_name)
 {
-    return ReadFlags(file, tag, flag_names, [&](const nMetaTag& flag) {
-        LOG_WARNING << "Unknown tag '" << flag.name << "' in material '" << material_name << "'.";
-    });
+    return ReadFlags(file, tag, flag_names, [&](const nMetaTag& flag) { ReportRenderFlag(flag, material_name); });
 }
 
 std::optional<int> ReadStageIndex(const nMetaFile& file, const nMetaTag& stage_tag, const nString& material_name)
@@ -98,6 +101,11 @@ nTexture* LoadStageTexture(nEngine& engine, const char* path, Channel channel)
     return texture;
 }
 
+void ReportStageValue(const char* what, int index, const nString& material_name)
+{
+    LOG_WARNING << "Unknown " << what << " for texture stage " << index << " of material '" << material_name << "'.";
+}
+
 /// A stage that is given twice keeps its texture, UV source and wrapping unless they are given again.
 void ReadStage(nMetaFile& file, const nMetaTag& tag, nMaterial& material)
 {
@@ -109,8 +117,7 @@ void ReadStage(nMetaFile& file, const nMetaTag& tag, nMaterial& material)
         if (const auto value = FindNamedValue(table, child.GetString()))
             field = *value;
         else
-            LOG_WARNING << "Unknown " << what << " for texture stage " << *index << " of material '" << material.name
-                        << "'.";
+            ReportStageValue(what, *index, material.name);
     };
 
     nTextureStage& stage = material.stages[*index];
@@ -140,13 +147,13 @@ void ReadStage(nMetaFile& file, const nMetaTag& tag, nMaterial& material)
     ++material.stage_count;
 }
 
+void ReportBogusStage(int index, const nString& material_name)
+{
+    LOG_WARNING << "Bogus channel in texture stage " << index << " material '" << material_name << "'.";
+}
+
 void WriteStage(nMetaWriter out, const nMaterial& material, int index)
 {
-    const auto write_name = [&](const char* name, auto value, auto default_value, const auto& table) {
-        if (value != default_value && !out.WriteNamed(name, value, table))
-            LOG_WARNING << "Bogus channel in texture stage " << index << " material '" << material.name << "'.";
-    };
-
     const nTextureStage& stage = material.stages[index];
     out.Write("Index", index);
     out.WritePresence("Active", stage.active);
@@ -155,8 +162,10 @@ void WriteStage(nMetaWriter out, const nMaterial& material, int index)
     out.WritePresence("NoWrapU", !stage.wrap_u);
     out.WritePresence("NoWrapV", !stage.wrap_v);
     out.WriteNamed("Operator", stage.op, operator_names);
-    write_name("Channel", stage.channel, Channel::Diffuse, channel_names);
-    write_name("UVSource", stage.uv_source, UVSource::UVMap, uv_source_names);
+    if (stage.channel != Channel::Diffuse && !out.WriteNamed("Channel", stage.channel, channel_names))
+        ReportBogusStage(index, material.name);
+    if (stage.uv_source != UVSource::UVMap && !out.WriteNamed("UVSource", stage.uv_source, uv_source_names))
+        ReportBogusStage(index, material.name);
 }
 
 /// Colours compare as vectors, so one that differs from its default only in alpha is left out.

@@ -3,6 +3,7 @@
 #include "engine/device/renderer.h"
 #include "engine/engine.h"
 #include "engine/geometry/geometry.h"
+#include "engine/resource/load_scope.h"
 #include "engine/resource/sound.h"
 #include "engine/resource/texture.h"
 #include "foundation/io/stream.h"
@@ -111,8 +112,12 @@ nGeometry* nEngine::LoadGeometry(const char* name, bool share, bool keep_in_set,
     if (!geometry && file.LocateOrRedirect(MissingGeometryHook))
         geometry = current_set->FindGeometry(file.name);
 
-    if (!geometry) {
+    const bool is_new = !geometry;
+    if (is_new)
         geometry = nGeometry::New(*this, file.name.c_str());
+
+    const nLoadScope loading(*geometry);
+    if (is_new) {
         ReadGeometry(*geometry, file);
         if (!keep_in_set)
             geometry->SetResourceSet(nullptr);
@@ -134,8 +139,12 @@ nTexture* nEngine::LoadTexture(const char* name, bool share, bool keep_in_set, f
     if (!texture && file.LocateOrRedirect(MissingTextureHook))
         texture = current_set->FindTexture(file.name);
 
-    if (!texture) {
+    const bool is_new = !texture;
+    if (is_new)
         texture = nTexture::New(*this, file.name.c_str());
+
+    const nLoadScope loading(*texture);
+    if (is_new) {
         ReadTextureAttributes(*texture, file.path);
         SetTextureContent(texture, file.path.c_str());
         if (priority != default_texture_priority)
@@ -199,8 +208,12 @@ nSound* nEngine::LoadSound(const char* name)
     if (!sound && file.LocateOrRedirect(MissingSoundHook))
         sound = current_set->FindSound(file.name);
 
-    if (!sound) {
+    const bool is_new = !sound;
+    if (is_new)
         sound = nSound::New(*this, file.name.c_str());
+
+    const nLoadScope loading(*sound);
+    if (is_new) {
         ReadSound(*sound, file);
         if (setup_on_the_fly)
             sound->Setup();

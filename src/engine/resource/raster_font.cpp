@@ -8,6 +8,15 @@
 
 #include <algorithm>
 
+namespace {
+
+void ReportHeaderTag(const nMetaTag& tag)
+{
+    LOG_WARNING << "Unexpected tag in font description header ('" << tag.name << "').";
+}
+
+} // namespace
+
 nRasterFont::nRasterFont(nEngine& owner) : engine(owner) {}
 
 nRasterFont::~nRasterFont() = default;
@@ -41,10 +50,7 @@ bool nRasterFont::Load(const char* description_path, const char* page_stem)
 int nRasterFont::ReadHeader(nMetaFile& file, const nMetaTag& common)
 {
     int page_count = 1;
-    const auto warn = [](const nMetaTag& tag) {
-        LOG_WARNING << "Unexpected tag in font description header ('" << tag.name << "').";
-    };
-    ReadFields(file, common, {{"Height", height}, {"BaseLine", base_line}, {"PageCount", page_count}}, warn);
+    ReadFields(file, common, {{"Height", height}, {"BaseLine", base_line}, {"PageCount", page_count}}, ReportHeaderTag);
 
     // No font needs more pages than it has glyphs.
     return page_count >= 0 && page_count <= glyph_count ? page_count : 1;

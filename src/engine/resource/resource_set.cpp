@@ -1,6 +1,7 @@
 #include "engine/resource/resource_set.h"
 
 #include "engine/geometry/geometry.h"
+#include "engine/resource/load_scope.h"
 #include "engine/resource/sound.h"
 #include "engine/resource/texture.h"
 
@@ -15,19 +16,19 @@ Resource* FindByName(const ntLinkedList<Resource*>& list, const nString& name)
 
 /// For resources that leave the list by themselves, and may take others with them as a geometry does its leaves.
 template <typename Resource>
-void DeleteUntilEmpty(const ntLinkedList<Resource*>& list)
+void DeleteEach(const ntLinkedList<Resource*>& list)
 {
-    while (!list.IsEmpty())
-        delete list.GetHead()->value;
+    for (Resource* resource : list)
+        if (!nLoadScope::Holds(*resource))
+            delete resource;
 }
 
 template <typename Resource>
 void UnlinkAndDelete(ntLinkedList<Resource*>& list)
 {
-    while (auto* head = list.GetHead()) {
-        const std::unique_ptr<Resource> resource(head->value);
-        list.Erase(head);
-    }
+    for (Resource* resource : list)
+        if (!nLoadScope::Holds(*resource) && list.Remove(resource))
+            delete resource;
 }
 
 } // namespace
@@ -54,8 +55,8 @@ nPicture* nResourceSet::FindPicture(const nString& name) const
 
 void nResourceSet::Delete()
 {
-    DeleteUntilEmpty(textures);
+    DeleteEach(textures);
     UnlinkAndDelete(pictures);
     UnlinkAndDelete(sounds);
-    DeleteUntilEmpty(geometries);
+    DeleteEach(geometries);
 }

@@ -25,7 +25,7 @@ public:
     nGeometry* FindGeometry(const nString& name) const;
     nPicture* FindPicture(const nString& name) const;
 
-    /// Deletes every resource. The set can be filled again.
+    /// Deletes every resource but those of a load in progress (see `nLoadScope`). The set can be filled again.
     void Delete();
 
     ntLinkedList<nTexture*> textures;

@@ -21,10 +21,19 @@ using testing::IsEmpty;
 
 /// What the hooks have been told.
 std::vector<std::string> events;
+/// The engine, for hooks that act on it.
+nEngine* loader = nullptr;
 
 void Note(const char* event, const nString& subject = {})
 {
     events.emplace_back(event).append(subject.View());
+}
+
+/// A geometry whose loading loads a texture and another geometry.
+std::string FloorText()
+{
+    return GeometryText(GridMesh(24), "<TextureStage= <Index=0> <Active> <Texture=\"art/wall.tga\">>",
+                        "<LodProxy=\"art/box.nmg\">");
 }
 
 class LoadingTest : public EngineTest {
@@ -32,6 +41,7 @@ protected:
     LoadingTest()
     {
         events.clear();
+        loader = &engine;
         files.Put("art/box.nmg", GeometryText(BoxMesh()));
         files.Put("art/wall.tga", FlatTga(2, 1, {10, 20, 30, 40}));
         files.Put("art/hit.dsp", std::string_view("\0\0\x7D\0", 4));
@@ -220,6 +230,44 @@ TEST_F(LoadingTest, TheSetDeletesOnlyWhatItKeeps)
     EXPECT_EQ(mixer.calls.back(), "ReleaseSound art/hit.dsp");
 }
 
+TEST_F(LoadingTest, ALoadCallbackThatEmptiesTheSetSparesWhatIsBeingLoaded)
+{
+    files.Put("art/floor.nmg", FloorText());
+    const ntWeakRef<nSound> earlier = engine.LoadSound("art/hit.dsp");
+    engine.load_callback = [] { loader->DeleteResources(); };
+    engine.EnableLoadCallback(true);
+
+    const nGeometry* floor = engine.LoadGeometry("art/floor.nmg");
+    ASSERT_EQ(Set().geometries.GetCount(), 2);
+    EXPECT_FALSE(earlier);
+    EXPECT_TRUE(floor->renderer_data && floor->lod_proxy && floor->materials[0]->stages[0].texture);
+
+    // Only for as long as the load lasts.
+    const nTexture* shared = engine.LoadTexture("art/wall.tga");
+    EXPECT_TRUE(Set().geometries.IsEmpty());
+    EXPECT_EQ(Set().FindTexture("art/wall.tga"), shared);
+    const nSound* sound = engine.LoadSound("art/hit.dsp");
+    EXPECT_TRUE(Set().textures.IsEmpty());
+    EXPECT_EQ(Set().FindSound("art/hit.dsp"), sound);
+
+    EXPECT_TRUE(nGeometry::New(engine, "by hand")->FromMetaFile("art/floor.nmg"));
+    EXPECT_TRUE(Set().FindGeometry("by hand"));
+}
+
+TEST_F(LoadingTest, ALoadCallbackThatSwitchesSetsLeavesTheGeometryInItsOwn)
+{
+    files.Put("art/floor.nmg", FloorText());
+    engine.load_callback = [] { loader->SetResourceSet(loader->NewResourceSet()); };
+    engine.EnableLoadCallback(true);
+
+    nResourceSet& first = engine.GetResourceSet();
+    const ntWeakRef<nGeometry> floor = engine.LoadGeometry("art/floor.nmg");
+    const ntWeakRef<nGeometry> proxy = floor->lod_proxy;
+    first.Delete();
+    EXPECT_FALSE(floor);
+    EXPECT_TRUE(proxy);
+}
+
 TEST_F(LoadingTest, UnloadsAPictureByItsExactName)
 {
     const ntWeakRef<nPicture> picture = engine.LoadPicture("art/wall.tga");
@@ -231,9 +279,7 @@ TEST_F(LoadingTest, UnloadsAPictureByItsExactName)
 
 TEST_F(LoadingTest, ResourcesOfTwoSetsCanGoInAnyOrder)
 {
-    files.Put("art/floor.nmg",
-              GeometryText(GridMesh(24), "<TextureStage= <Index=0> <Active> <Texture=\"art/wall.tga\">>",
-                           "<LodProxy=\"art/box.nmg\">"));
+    files.Put("art/floor.nmg", FloorText());
     files.Put("font.nml", "<NML=1.0> <Font= <Common= <Height=1>>>");
     files.Put("page_00.tga", "texels");
     nResourceSet* sets[] = {engine.NewResourceSet(), engine.NewResourceSet()};

@@ -5,6 +5,11 @@
 #include <random>
 #include <vector>
 
+struct Ray {
+    nVector origin;
+    nVector direction;
+};
+
 /// The same random shapes on every run, without touching the engine's generator.
 class RandomShapes {
 public:

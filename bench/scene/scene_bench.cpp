@@ -1,4 +1,5 @@
 #include "budget.h"
+#include "engine/scene_record.h"
 #include "support/foundation/nml_text.h"
 #include "support/platform/test_console.h"
 #include "support/scene/motions.h"
@@ -94,6 +95,25 @@ BUDGET(FrameGrowth, "scene: frame, 10,000 items against 1,000", AtMost(15, "x"))
     return Growth([](Level& level) {
         level.Restart();
         return Seconds([&] { level.Frames(); });
+    });
+}
+
+BUDGET(ReplayGrowth, "scene: replay, 10,000 items against 1,000", AtMost(15, "x"))
+{
+    return Growth([](Level& level) {
+        level.Restart();
+        nSceneRecord record;
+        for (int sample = 0; sample < 2; ++sample) {
+            for (nMObject* object : level.scene.GetObjects()) {
+                object->SetPosition(nVector::Randomize(-10, 10));
+                object->SetRotation(nVector::Randomize(-3, 3));
+            }
+            level.Frames();
+            level.scene.SnapshotToRecord(&record);
+        }
+        const float halfway = (record.GetFirstSample()->time + record.GetLastSample()->time) / 2;
+        level.scene.StartReplay(&record);
+        return Seconds([&] { level.scene.Replay(&record, halfway); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "scene/group.h"
 
+#include "foundation/system/system.h"
 #include "physics/dynamics/constraint.h"
 #include "scene/item/managed_item.h"
 
@@ -28,6 +29,7 @@ nMItem* nGroup::Add(nMItem* item, bool refuse_duplicate)
 {
     if (!item || item->IsDestroyed() || (refuse_duplicate && IsMember(item)))
         return nullptr;
+    const nSystemScope area(Area::Scene3D);
     members.Add(std::make_unique<nGroupMember>(*this, *item));
     return item;
 }
@@ -36,6 +38,7 @@ TauConstraint* nGroup::Add(TauConstraint* constraint, bool refuse_duplicate)
 {
     if (!constraint || (refuse_duplicate && std::count(constraints.begin(), constraints.end(), constraint) > 0))
         return nullptr;
+    const nSystemScope area(Area::Scene3D);
     constraints.emplace_back(constraint);
     return constraint;
 }

@@ -88,6 +88,7 @@ nMCamera* nScene::AddCamera(const char* item_name)
 
 nMObject* nScene::AddObject(const char* item_name, nGeometry* geometry)
 {
+    const nSystemScope area(Area::Scene3D);
     auto* object = AddItem<nMObject>(item_name);
     object->SetGeometry(geometry);
     return object;

@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "foundation/core/scope.h"
 #include "foundation/system/log.h"
+#include "scene/item/item_prefetch.h"
 #include "scene/item/managed_camera.h"
 #include "scene/item/trigger.h"
 #include "scene/scene.h"
@@ -61,11 +62,11 @@ void nScene::DestroyGroup(nGroup& group)
 void nScene::DropDeletionQueue()
 {
     const nEventScope running;
-    while (nMItem* item = deletion_queue.GetFirst()) {
-        deletion_queue.Remove(*item);
-        LeaveTriggers(*item);
-        DestroyItem(item);
-    }
+    deletion_queue.ForEachWhileGrowing(nItemPrefetch::Whole, [this](nMItem& item) {
+        deletion_queue.Remove(item);
+        LeaveTriggers(item);
+        DestroyItem(&item);
+    });
 }
 
 void nScene::LeaveTriggers(nMItem& item)

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/item/camera.h"
 #include "foundation/system/system.h"
+#include "scene/item/item_prefetch.h"
 #include "scene/item/trigger.h"
 #include "scene/scene.h"
 
@@ -96,18 +97,15 @@ void nScene::AdvanceFrame(unsigned flags)
     if (flags & SceneEvaluateFlagTrigger)
         TestTriggers();
 
-    for (nMItem* item : active_items)
-        nACEManager::UpdateACEUnit(item, dt);
+    active_items.ForEach(nItemPrefetch::Commands, [dt](nMItem& item) { nACEManager::UpdateACEUnit(&item, dt); });
     if (flags & SceneEvaluateFlagScript) {
         SendUpdates();
         RunLogic(dt);
     }
     ai_world.Update();
 
-    for (nMItem* item : active_items)
-        item->Update();
-    for (nMItem* item : active_items)
-        EvaluateItem(*item, flags);
+    active_items.ForEach(nItemPrefetch::Hooks, [](nMItem& item) { item.Update(); });
+    active_items.ForEach(nItemPrefetch::Evaluation, [&](nMItem& item) { EvaluateItem(item, flags); });
     if (flags & SceneEvaluateFlagCollision)
         SolveOverlaps();
     DeriveVelocities(dt);
@@ -134,8 +132,8 @@ void nScene::DropActivationQueue()
 
 void nScene::RememberPreviousPoses()
 {
-    for (nMItem* item : active_items)
-        item->GetBaseItem()->SetPreviousMatrix(item->GetBaseItem()->GetMatrix());
+    active_items.ForEach(nItemPrefetch::Pose,
+                         [](nMItem& item) { item.GetBaseItem()->SetPreviousMatrix(item.GetBaseItem()->GetMatrix()); });
 }
 
 void nScene::StepPhysics(float dt)
@@ -166,8 +164,8 @@ void nScene::TestTriggers()
 void nScene::SendUpdates()
 {
     benchmarks.script.Start();
-    for (nMItem* item : active_items)
-        item->script_unit.dispatcher->OnUpdate(item->script_unit);
+    active_items.ForEach(nItemPrefetch::UpdateEvent,
+                         [](nMItem& item) { item.script_unit.dispatcher->OnUpdate(item.script_unit); });
     benchmarks.script.Stop();
 }
 
@@ -210,11 +208,11 @@ void nScene::FaceCamera(nItem& item) const
 /// Bodies that physics does not move thus bring the speed of their scripted or animated motion into collisions.
 void nScene::DeriveVelocities(float dt)
 {
-    for (nMItem* item : active_items) {
-        if (item->body.mode != TauItem::Mode::None)
-            continue;
-        nItem& base = *item->GetBaseItem();
+    active_items.ForEach(nItemPrefetch::Velocity, [dt](nMItem& item) {
+        if (item.body.mode != TauItem::Mode::None)
+            return;
+        nItem& base = *item.GetBaseItem();
         const nVector travel = base.GetMatrix().GetTranslation() - base.GetPreviousMatrix().GetTranslation();
-        item->body.linear_velocity = dt > 0 ? travel / dt : nVector();
-    }
+        item.body.linear_velocity = dt > 0 ? travel / dt : nVector();
+    });
 }

@@ -5,11 +5,13 @@
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "scene/item/item_kind.h"
+#include "scene/item/item_prefetch.h"
 #include "scene/item/managed_camera.h"
 #include "scene/item/managed_object.h"
 #include "scene/scene.h"
 
 #include <limits>
+#include <memory_resource>
 #include <unordered_map>
 
 /// One reading of a `<Scene>` tag into a scene.
@@ -64,7 +66,9 @@ private:
 
     ntWeakRef<nGroup> store_group;
     std::vector<nMItem*> items_read;
-    std::unordered_map<int, nMItem*> items_by_file_uid;
+    /// Keeps the index's nodes together. Strewn between the items, each would cost a lookup a trip to main memory.
+    std::pmr::monotonic_buffer_resource index_memory;
+    std::pmr::unordered_map<int, nMItem*> items_by_file_uid{&index_memory};
     std::int64_t uid_count = 1; ///< One more than the file's largest UID.
     /// Added to the file's UIDs. There is none when the sums would overflow: items are then numbered as they come.
     std::optional<int> uid_base;
@@ -113,10 +117,15 @@ void nSceneReader::ReadShaders(const nMetaTag& section)
 
 void nSceneReader::ReserveUids(const nMetaTag* section)
 {
-    if (section)
-        for (const nMetaTag& item : section->Children(&file))
+    std::size_t item_count = 0;
+    if (section) {
+        for (const nMetaTag& item : section->Children(&file)) {
+            ++item_count;
             if (const nMetaTag* uid = item.GetTag("MItem:UId;", &file))
                 uid_count = std::max(uid_count, std::int64_t{uid->GetInt()} + 1);
+        }
+    }
+    items_by_file_uid.reserve(item_count);
 
     // Half of the range stays free for the items that are made one by one.
     constexpr std::int64_t max_reserved_uid = std::numeric_limits<int>::max() / 2;
@@ -320,8 +329,12 @@ void nSceneReader::ReadCurrentCamera(const nMetaTag& section)
 void nSceneReader::ComputeMatrices()
 {
     // A proxy's file changes no item but its own, and a scene may hold thousands of proxies.
-    for (nMItem* item : proxy_level > 0 ? items_read : scene.items.ToVector())
-        item->GetBaseItem()->ComputeMatrix();
+    if (proxy_level > 0) {
+        for (nMItem* item : items_read)
+            item->GetBaseItem()->ComputeMatrix();
+        return;
+    }
+    scene.items.ForEach(nItemPrefetch::Placement, [](nMItem& item) { item.GetBaseItem()->ComputeMatrix(); });
 }
 
 bool nScene::FromMetaTagStoreGroup(nMetaFile& file, const nMetaTag& tag, nGroup** store_group, unsigned flags,

@@ -226,7 +226,9 @@ void nScene::Replay(nSceneRecord* record, float time)
         return;
     }
 
-    RememberPreviousPoses();
+    for (nMItem* item : active_items)
+        if (item->isActive())
+            item->GetBaseItem()->SetPreviousMatrix(item->GetBaseItem()->GetMatrix());
     if (record)
         ShowRecordedItems(*record, time, record_handles);
     UpdateItemsInReplay();

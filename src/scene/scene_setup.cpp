@@ -1,8 +1,10 @@
 #include "engine/engine.h"
 #include "engine/geometry/geometry.h"
 #include "foundation/system/log.h"
+#include "scene/item/item_prefetch.h"
 #include "scene/item/managed_object.h"
 #include "scene/scene.h"
+#include "script/binder/script_globals.h"
 
 #include <algorithm>
 
@@ -24,16 +26,6 @@ void CollectWithProxies(nGeometry* geometry, std::vector<nGeometry*>& found)
     }
 }
 
-template <typename T>
-void SetRootSlot(SQVM* vm, const char* key, T value)
-{
-    const nScriptStackScope stack(vm);
-    sq_pushroottable(vm);
-    PushValue(vm, key);
-    PushValue(vm, value);
-    sq_newslot(vm, -3, SQTrue);
-}
-
 } // namespace
 
 void nScene::Setup(bool optimize, unsigned octree_size)
@@ -42,11 +34,10 @@ void nScene::Setup(bool optimize, unsigned octree_size)
     LOG_HEADING << "Scene setup\n\n";
     const bool editing = nEngine::tool_mode == ToolEdit;
     if (!editing)
-        items.ForEachWhileGrowing([](nMItem& item) { item.DoProxy(); });
+        items.ForEachWhileGrowing(nItemPrefetch::Proxy, [](nMItem& item) { item.DoProxy(); });
     if (optimize)
         OptimizeForRealtime(octree_size);
-    for (nMItem* item : items)
-        item->Setup();
+    items.ForEach(nItemPrefetch::Setup, [](nMItem& item) { item.Setup(); });
 
     if (editing) {
         logic_items.Clear();
@@ -60,8 +51,7 @@ void nScene::Setup(bool optimize, unsigned octree_size)
 void nScene::SetupScripts()
 {
     // The two lists are mended in place. Rebuilding them would restart a walk over one whose event has called Setup.
-    for (nMItem* item : items)
-        item->SetupScript();
+    items.ForEach(nItemPrefetch::Script, [](nMItem& item) { item.SetupScript(); });
     logic_items.SortByCreation();
     trigger_listeners.SortByCreation();
 
@@ -111,12 +101,9 @@ void nScene::Reset()
     LOG_HEADING << "Scene reset";
     collision_world.Reset();
     physics.Reset();
-    for (nMItem* item : items)
-        item->ResetToInitialTransformation();
-    for (nMItem* item : items)
-        item->Reset();
-    for (nMItem* item : items)
-        item->ResetScript();
+    items.ForEach(nItemPrefetch::InitialMatrix, [](nMItem& item) { item.ResetToInitialTransformation(); });
+    items.ForEach(nItemPrefetch::Reset, [](nMItem& item) { item.Reset(); });
+    items.ForEach(nItemPrefetch::ResetEvent, [](nMItem& item) { item.ResetScript(); });
     script_unit.dispatcher->OnReset(script_unit);
 
     for (nBenchmark* benchmark :
@@ -133,6 +120,7 @@ void nScene::SetAsScriptGlobalScene(SQVM* vm)
     vm = vm ? vm : GetScriptMaster().GetVM();
     if (!vm)
         return;
-    SetRootSlot(vm, "g_scene", this);
-    SetRootSlot(vm, "g_clock_fq", nEngine::ticks_per_second);
+    ScriptGlobals globals(vm);
+    globals.Create("g_scene", this);
+    globals.Create("g_clock_fq", nEngine::ticks_per_second);
 }

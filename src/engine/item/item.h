@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/core/prefetch.h"
 #include "foundation/core/value_list.h"
 #include "foundation/core/weak_ref.h"
 #include "foundation/math/bit_flag.h"
@@ -136,6 +137,9 @@ public:
     const nMatrix4& GetStoredMatrix() const { return world_matrix; }
     nVector GetStoredPosition() const { return world_matrix.GetTranslation(); }
 
+    /// For a walk over many items: fetches what `GetMatrix` and `GetPreviousMatrix` read of one that has not moved.
+    void PrefetchPose() const { Prefetch(flags, previous_matrix, local_matrix, orientation_method); }
+
     /// The world matrix of the previous frame, which the scene keeps here.
     const nMatrix4& GetPreviousMatrix() const { return previous_matrix; }
     void SetPreviousMatrix(const nMatrix4& matrix) { previous_matrix = matrix; }
@@ -180,18 +184,19 @@ private:
     void DeriveChannels();
     void ResetPlacement();
 
+    // Every frame reads these, also of an item at rest, so they lie together.
+    nMatrix4 previous_matrix;
+    nMatrix4 world_matrix;
+    nMatrix4 local_matrix;
     nItem* parent = nullptr;
+    OrientationMethod orientation_method = OrientationMethod::Euler;
+
+    nMath::rOrder rotation_order = nMath::rOrder::Default;
     ntLinkedList<nItem*> children;
     ntLinkedListItem<nItem*>* place_in_parent = nullptr; ///< This item's entry in the parent's `children`.
 
     Channels channels;
-    OrientationMethod orientation_method = OrientationMethod::Euler;
-    nMath::rOrder rotation_order = nMath::rOrder::Default;
-    nVector target{0, 0, 1};
-
     nMatrix3 orientation_matrix;
-    nMatrix4 local_matrix;
-    nMatrix4 world_matrix;
     nMatrix4 inverse_matrix;
-    nMatrix4 previous_matrix;
+    nVector target{0, 0, 1};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 /// Marks code that sends events and goes on using the objects it sent them to.
@@ -16,7 +17,8 @@ public:
     static bool IsOpen() { return depth > 0; }
 
     /// Calls `destroy(object)` when the outermost scope ends, or at once outside any. Order is kept.
-    static void Defer(void* object, void (*destroy)(void*));
+    /// The first `size` bytes of the object are fetched while its turn approaches.
+    static void Defer(void* object, void (*destroy)(void*), std::size_t size = 1);
 
 private:
     static inline int depth = 0;
@@ -27,5 +29,6 @@ template <typename T>
 void DeleteWhenIdle(std::unique_ptr<T> object)
 {
     if (object)
-        nEventScope::Defer(object.release(), [](void* doomed) { delete static_cast<T*>(doomed); });
+        nEventScope::Defer(
+            object.release(), [](void* doomed) { delete static_cast<T*>(doomed); }, sizeof(T));
 }

@@ -30,8 +30,6 @@ nMItem::nMItem(nScene& owner, ItemType kind)
     body.owner = this;
     body.collision_item = &collision;
     script_unit.SetInterfaceObject(this, SqSafePtrType::Item);
-    for (nItemList::Link& link : list_links)
-        link.item = this;
 }
 
 nMItem::~nMItem() = default;
@@ -121,6 +119,7 @@ void nMItem::ResetScript()
 
 void nMItem::SetInitialTransformation()
 {
+    base_item->ComputeLocalMatrix();
     // The offset is divided out on the left although it was multiplied in on the right; scenes are placed to suit.
     initial_matrix = base_item->offset_matrix.GetInverse() * base_item->GetLocalMatrix();
 }

@@ -10,7 +10,6 @@
 #include "scene/scene_flags.h"
 #include "script/unit/event_units.h"
 
-#include <array>
 #include <vector>
 
 class nGroup;
@@ -128,6 +127,7 @@ public:
     nManagerScriptUnit script_unit;
     TauItem body;
     GColItem collision;
+    Proxy proxy;
 
     /// Identifies the item in scene files. A duplicate shares that of its source.
     int uid = no_uid;
@@ -140,8 +140,6 @@ public:
     float script_logic_fq = 15.0f;
     /// Seconds until the next logic update.
     float logic_phase = 0.0f;
-
-    Proxy proxy;
 
 protected:
     nMItem(nScene& owner, ItemType kind);
@@ -168,6 +166,7 @@ private:
     friend class nScene;
     friend class nTrigger;
     friend class nTriggerItem;
+    friend struct nItemPrefetch;
 
     enum class Life : std::uint8_t {
         Alive,
@@ -184,22 +183,22 @@ private:
     /// Adds the content to each group that this item is in.
     void ShareGroupsWith(const nGroup& content) const;
 
-    nScene& scene;
     nItem* base_item = nullptr;
+    nScene& scene;
     const ItemType item_type;
     const std::uint32_t serial;
     Life life = Life::Alive;
     bool active = true;
     float priority = default_priority;
 
-    std::optional<nMatrix4> initial_matrix;
-    nMatrix4 older_logic_pose;
-    nMatrix4 newer_logic_pose;
-
     // Everything that names the item, so that it can leave without a search.
-    std::array<nItemList::Link, nItemList::role_count> list_links;
+    nItemList::Places list_places{};
     std::vector<nGroupMember*> group_entries;
     std::vector<nTriggerItem*> trigger_entries;
+
+    nMatrix4 older_logic_pose;
+    nMatrix4 newer_logic_pose;
+    std::optional<nMatrix4> initial_matrix;
 };
 
 template <>

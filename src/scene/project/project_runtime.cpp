@@ -4,38 +4,12 @@
 #include "foundation/core/scope.h"
 #include "scene/project/project.h"
 #include "scene/scene.h"
+#include "script/binder/script_globals.h"
 
 namespace {
 
 /// What scripts take for the length of a frame until one has been measured, in seconds.
 constexpr float assumed_frame_time = 1.0f / 60;
-
-/// Writes slots of a machine's root table.
-class Globals {
-public:
-    explicit Globals(SQVM* machine) : vm(machine), stack(machine) { sq_pushroottable(vm); }
-
-    template <typename T>
-    void Create(const char* name, const T& value)
-    {
-        PushValue(vm, name);
-        PushValue(vm, value);
-        sq_newslot(vm, -3, SQFalse);
-    }
-
-    /// Does nothing when a script has deleted the slot.
-    void Update(const char* name, float value)
-    {
-        const nScriptStackScope restore(vm);
-        PushValue(vm, name);
-        PushValue(vm, value);
-        sq_set(vm, -3);
-    }
-
-private:
-    SQVM* vm;
-    nScriptStackScope stack;
-};
 
 /// Null once the layer or its instance is gone.
 nProjectSceneInstance* GetInstanceOf(const nProjectLayer* layer)
@@ -57,7 +31,7 @@ bool nProject::Open(bool context_project)
     if (busy || !OpenScriptMaster() || !OpenScriptUnit())
         return false;
 
-    Globals(script_master.GetVM()).Create("g_context_project", context_project);
+    ScriptGlobals(script_master.GetVM()).Create("g_context_project", context_project);
     return true;
 }
 
@@ -77,7 +51,7 @@ void nProject::CreateGlobals()
 {
     const nVector2 output_size = engine.GetRenderer().GetDimensions();
 
-    Globals globals(script_master.GetVM());
+    ScriptGlobals globals(script_master.GetVM());
     globals.Create("g_engine", SqSafePtr{&engine, SqSafePtrType::Engine});
     globals.Create("g_project", this);
     globals.Create("g_mixer", SqSafePtr{&engine.GetMixer(), SqSafePtrType::Mixer});
@@ -94,7 +68,7 @@ void nProject::UpdateScriptClock()
     if (!script_master.GetVM())
         return;
 
-    Globals globals(script_master.GetVM());
+    ScriptGlobals globals(script_master.GetVM());
     globals.Update("g_dt_frame", nEngine::GetDeltaClockf());
     globals.Update("g_raw_dt_frame", static_cast<float>(nEngine::raw_dt_clock) / nEngine::ticks_per_second);
     globals.Update("g_clock", static_cast<float>(nEngine::gtick));

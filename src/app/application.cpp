@@ -60,7 +60,6 @@ void Application::Run()
 
 void Application::StartUp()
 {
-    Wii::InstallShell();
     Wii::Engine = &engine;
     Wii::Project = &project;
     SetupErrorHandling();

@@ -6,7 +6,8 @@
 #include "render/gx/gx_renderer.h"
 #include "scene/project/project.h"
 
-/// The runtime as a whole, on a console that is on. It is never destroyed: a game ends by leaving the console.
+/// The runtime as a whole, on a console that is on and has the shell installed. It is never destroyed: a game ends by
+/// leaving the console.
 class Application {
 public:
     Application();

@@ -4,6 +4,7 @@
 #include "platform/input/host_input.h"
 #include "platform/os/quit.h"
 #include "platform/tv/stop_screen.h"
+#include "shell/shell.h"
 
 #include <cstdio>
 
@@ -15,6 +16,7 @@ void StartConsole(Options& options)
 {
     default_log.Enable(options.log);
     console::PowerOn(options.config);
+    Wii::InstallShell();
     console::SetStopScreen(console::ShowStopScreen);
     console::CatchQuitSignals();
     console::PlayEvents(std::move(options.events));

@@ -85,7 +85,7 @@ TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)
 TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
 {
     PutProject("function OnUpdate(project) { if (g_clock > 5000) nonsense() }");
-    const Outcome reset = Play("500 reset");
+    const Outcome reset = Play("0 reset\n1000 power");
     EXPECT_EQ(reset.status, 0);
     EXPECT_EQ(reset.output, "restart\n");
 

@@ -14,7 +14,7 @@ constexpr int logged_contact_size = 20;
 
 bool SetPassCount(int& count, int passes)
 {
-    if (passes < 0) {
+    if (passes < 0 || passes > Tau::max_passes) {
         LOG_WARNING << "Invalid iteration count " << passes << " ignored.";
         return false;
     }

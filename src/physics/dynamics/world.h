@@ -42,6 +42,8 @@ public:
     static constexpr int default_contact_capacity = 4096;
     /// Of either buffer. More would not fit in memory.
     static constexpr int max_capacity = 1 << 21;
+    /// Of either kind, in one run of the solver. A step cannot be cut short, so more would freeze the game.
+    static constexpr int max_passes = 1 << 16;
 
     Tau();
     Tau(const Tau&) = delete;
@@ -85,7 +87,7 @@ public:
     int GetContactIteration() const { return contact_iteration; }
     int GetConstraintIteration() const { return constraint_iteration; }
 
-    /// These refuse, with a warning, a negative count and a frequency that is not positive and finite.
+    /// These refuse, with a warning, a count outside 0 to `max_passes` and a frequency that is not positive and finite.
     bool SetFrequency(float steps_per_second);
     bool SetContactIteration(int passes);
     bool SetConstraintIteration(int passes);

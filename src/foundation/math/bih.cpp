@@ -13,6 +13,10 @@ constexpr unsigned max_depth = 64;
 
 /// Added round the bounds and to each clip, so that rounding does not lose an item that lies flat against one.
 constexpr float margin = 1e-4f;
+constexpr nVector border(margin, margin, margin);
+
+/// How far a distance along a ray can be out, as a part of the coordinates that it was computed from.
+constexpr float relative_error = 4 * std::numeric_limits<float>::epsilon();
 
 constexpr unsigned left = 0, right = 1;
 
@@ -68,6 +72,14 @@ float RightClip(std::span<const Entry> entries, unsigned axis)
     return clip;
 }
 
+/// What a ray must add to `margin`, which is lost in the rounding of large coordinates. Nothing in a scene of a hundred
+/// units or so.
+nVector ExtraMargin(const nMinMax& bounds, const nVector& origin)
+{
+    const nVector reach = nVector::Max(bounds.min.Abs(), bounds.max.Abs()) + origin.Abs();
+    return nVector::Max({}, reach * relative_error - border);
+}
+
 /// A node with the stretch of the ray that lies in it.
 struct Visit {
     const nBIHNode* node;
@@ -78,11 +90,15 @@ struct Visit {
 /// Takes a ray down the tree, near child first, and keeps the far children for later.
 class RayWalk {
 public:
-    RayWalk(const nBIHNode* root, const nVector& from, const nVector& along)
-        : nodes(root), origin{from.x, from.y, from.z}, direction{along.x, along.y, along.z}, inverse{1 / along.x,
-                                                                                                     1 / along.y,
-                                                                                                     1 / along.z}
+    /// The clips are taken to lie `slack` further out than they do.
+    RayWalk(const nBIHNode* root, const nVector& from, const nVector& along, const nVector& slack) : nodes(root)
     {
+        for (unsigned axis = 0; axis < 3; ++axis) {
+            origin[left][axis] = from[axis] - slack[axis];
+            origin[right][axis] = from[axis] + slack[axis];
+            direction[axis] = along[axis];
+            inverse[axis] = 1 / along[axis];
+        }
     }
 
     void Postpone(const Visit& visit) { postponed[count++] = visit; }
@@ -104,8 +120,8 @@ private:
     bool StepAlongSplit(Visit& visit)
     {
         const nBIHNode& node = *visit.node;
-        const bool in_left = origin[node.kind] < node.clip[left];
-        const bool in_right = origin[node.kind] > node.clip[right];
+        const bool in_left = origin[left][node.kind] < node.clip[left];
+        const bool in_right = origin[right][node.kind] > node.clip[right];
         if (in_left && in_right)
             Postpone({nodes + node.first + right, visit.t_near, visit.t_far});
         visit.node = nodes + node.first + (in_left ? left : right);
@@ -117,8 +133,8 @@ private:
         const nBIHNode& node = *visit.node;
         const unsigned axis = node.kind;
         const unsigned near_side = direction[axis] > 0 ? left : right, far_side = near_side ^ 1;
-        const float t_leave = (node.clip[near_side] - origin[axis]) * inverse[axis];
-        const float t_enter = (node.clip[far_side] - origin[axis]) * inverse[axis];
+        const float t_leave = (node.clip[near_side] - origin[near_side][axis]) * inverse[axis];
+        const float t_enter = (node.clip[far_side] - origin[far_side][axis]) * inverse[axis];
 
         const Visit far_visit{nodes + node.first + far_side, std::max(t_enter, visit.t_near), visit.t_far};
         const bool in_far = t_enter < visit.t_far;
@@ -133,7 +149,7 @@ private:
     }
 
     const nBIHNode* nodes;
-    float origin[3];
+    float origin[2][3]; ///< As compared with the left and with the right clips.
     float direction[3];
     float inverse[3];
     unsigned count = 0;
@@ -153,7 +169,6 @@ public:
             const auto item = static_cast<unsigned>(entries.size());
             entries.push_back({{box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z}, item});
         }
-        const nVector border(margin, margin, margin);
         tree.bounds = {all.min - border, all.max + border};
     }
 
@@ -237,8 +252,10 @@ void nBIH::Raytrace(nBIHTrace& trace, const nVector& origin, const nVector& dire
 {
     trace = {.closest = trace.closest, .origin = origin, .direction = direction};
 
+    const nVector slack = ExtraMargin(bounds, origin);
+    const nMinMax reach{bounds.min - slack, bounds.max + slack};
     Visit visit{nodes.data(), 0, 0};
-    if (nodes.empty() || !bounds.IntersectRay(origin, direction, visit.t_near, visit.t_far))
+    if (nodes.empty() || !reach.IntersectRay(origin, direction, visit.t_near, visit.t_far))
         return;
     if (max_distance > 0) {
         if (visit.t_near >= max_distance)
@@ -246,7 +263,7 @@ void nBIH::Raytrace(nBIHTrace& trace, const nVector& origin, const nVector& dire
         visit.t_far = std::min(visit.t_far, max_distance);
     }
 
-    RayWalk walk(nodes.data(), origin, direction);
+    RayWalk walk(nodes.data(), origin, direction, slack);
     for (walk.Postpone(visit); !walk.IsDone() && (trace.closest || !trace.hit);) {
         visit = walk.Resume();
         if (trace.hit && visit.t_near >= trace.best)

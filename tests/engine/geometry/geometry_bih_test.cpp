@@ -4,6 +4,7 @@
 #include "engine/material/material.h"
 #include "support/engine/engine_test.h"
 #include "support/engine/meshes.h"
+#include "support/foundation/random_shapes.h"
 
 #include <optional>
 #include <random>
@@ -63,6 +64,31 @@ TEST_F(GeometryBIH, DegenerateTrianglesAndGrazingRaysHitNothing)
     EXPECT_EQ(trace.tested, 3u);
     EXPECT_FALSE(Trace({-1, 0.25f, 0}, {1, 0, 0}));
     EXPECT_TRUE(Trace({0.75f, 0.25f, 5}, down));
+}
+
+TEST_F(GeometryBIH, FlatFloorsAreHitFarFromTheOriginAndFromFarAway)
+{
+    RandomShapes random;
+    const struct {
+        float height;
+        float distance;
+    } cases[] = {{0, 500}, {0, 5000}, {3000, 10}, {-40000, 3000}};
+    for (const auto& c : cases) {
+        // The upper floor lies against the bounds, the lower one against a clip.
+        TestMesh floors = GridMesh(8, 10).Moved({0, c.height, 0});
+        floors.Append(GridMesh(8, 10).Moved({300, c.height - 500, 0}));
+        floors.Append(GridMesh(8, 10).Moved({300, c.height - 1000, 0}));
+        Build(floors);
+
+        int misses = 0;
+        for (int i = 0; i < 400; ++i) {
+            const nVector centre = i % 2 ? nVector(0, c.height, 0) : nVector(300, c.height - 500, 0);
+            const nVector target = centre + random.Vector(-30, 30) * nVector(1, 0, 1);
+            const nVector direction = nVector(0, -1, random.Float(-1, 1)) * random.Float(0.5f, 2);
+            misses += !Trace(target - direction * c.distance, direction) || std::abs(trace.best - c.distance) > 0.1f;
+        }
+        EXPECT_EQ(misses, 0) << c.height << " from " << c.distance;
+    }
 }
 
 TEST_F(GeometryBIH, KeepsTheMeshAndReplacesCoarseNormals)

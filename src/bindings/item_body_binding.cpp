@@ -82,7 +82,9 @@ void BindActivity(ScriptApi& api)
     api.Function("ItemSleep", ".u", "Puts the body to sleep.", [](nMItem& item) { item.body.world.Sleep(&item.body); });
     api.Function("ItemIsSleeping", ".u", "Whether the body sleeps, or has no physics mode.",
                  [](nMItem& item) { return !item.body.IsActive(); });
-    api.Function("ItemCollided", ".u", "Whether it touched another item when it was last tested.",
+    api.Function("ItemCollided", ".u",
+                 "Whether it touched another item when it was last tested. A body at rest on a floor mostly has not; "
+                 "OnCollision still tells of that while the body is awake.",
                  ItemGetter(&GColItem::collided));
 }
 

@@ -158,7 +158,8 @@ bool nCurve::RawEvaluate(float time, float* out, Behavior behavior, bool forward
     }
 
     const nCurvePoint &first = points.front(), &last = points.back();
-    const bool early = time<first.time, late = time> last.time;
+    const bool early = time < first.time;
+    const bool late = time > last.time;
     if (!early && !late) {
         *out = Interpolate(time);
         return true;

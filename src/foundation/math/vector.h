@@ -125,6 +125,7 @@ struct nVector {
     bool FromMetaTag(const nMetaTag& tag);
 
 private:
+    /// Below a millionth, which the float `epsilon` itself just is.
     static bool IsNegligible(float value) { return std::abs(value) <= nMath::epsilon; }
 
     static constexpr float nVector::*components[] = {&nVector::x, &nVector::y, &nVector::z, &nVector::w};

@@ -64,6 +64,8 @@ public:
     /// The item moved when it was last synchronised. Two items that did not are never tested against each other.
     bool active = false;
     /// Set by a pass that finds the item touching another; cleared only by one in which the item is `active`.
+    /// A resting body touches its floor only in the first pass of a step, at the pose it would have fallen to. So its
+    /// pair is in the cache, but the later passes clear this.
     bool collided = false;
     /// A pair is tested one way only: the `self_mask` of the item that starts at the lower x against the other's
     /// `mask`.

@@ -33,15 +33,18 @@ TauItem* FindBody(const nMetaTag& uid, const TauBodyResolver& find_body)
     return uid.GetInt() >= 0 ? find_body(uid.GetInt()) : nullptr;
 }
 
+void WarnOfUnexpectedTag(const nMetaTag& child, const nMetaTag& parent)
+{
+    LOG_WARNING << "Unexpected <" << child.name << "> sub-tag in <" << parent.name << ">.";
+}
+
 bool ReadConstraintTag(nMetaFile& file, const nMetaTag& tag, const char* expected,
                        std::initializer_list<nMetaField> fields)
 {
     if (tag.name != expected)
         return false;
 
-    ReadFields(file, tag, fields, [&](const nMetaTag& child) {
-        LOG_WARNING << "Unexpected <" << child.name << "> sub-tag in <" << expected << ">.";
-    });
+    ReadFields(file, tag, fields, [&](const nMetaTag& child) { WarnOfUnexpectedTag(child, tag); });
     return true;
 }
 

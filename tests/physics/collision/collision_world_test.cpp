@@ -2,6 +2,7 @@
 #include "support/engine/meshes.h"
 #include "support/foundation/log_capture.h"
 #include "support/foundation/math_checks.h"
+#include "support/foundation/nml_text.h"
 #include "support/foundation/random_shapes.h"
 #include "support/physics/colliders.h"
 
@@ -11,6 +12,41 @@ namespace {
 
 using Type = GColShape::Type;
 using ItemPairs = std::vector<std::pair<const GColItem*, const GColItem*>>;
+
+/// A sphere or a box, known only by how far a point is from it. It shares no formula with the ray tests.
+struct Solid {
+    GColShape* shape;
+    nVector centre;
+    nMatrix3 axes;
+
+    /// The way from the nearest point of the solid; zero inside.
+    nVector OffsetOf(const nVector& point) const
+    {
+        const nVector local = (point - centre) * axes.Transpose();
+        const nVector half = shape->dimensions * 0.5f;
+        const nVector nearest = shape->type == Type::Sphere ? local.ClampMagnitude(0, shape->GetRadius())
+                                                            : local.Clamp(half.Reverse(), half);
+        return (local - nearest) * axes;
+    }
+};
+
+/// Steps along a ray by the distance to the nearest solid, until that is next to nothing or all are left behind.
+GColTraceResult March(std::span<const Solid> solids, const nVector& start, const nVector& unit)
+{
+    constexpr float touching = 2e-5f, beyond_all = 60;
+    for (float distance = 0; distance < beyond_all;) {
+        const nVector point = start + unit * distance;
+        const auto gap = [&](const Solid& solid) { return solid.OffsetOf(point).Len(); };
+        const Solid& nearest = *std::min_element(solids.begin(), solids.end(),
+                                                 [&](const Solid& a, const Solid& b) { return gap(a) < gap(b); });
+        if (gap(nearest) < touching) {
+            const nVector normal = nearest.OffsetOf(point - unit * 0.001f).Normalize();
+            return {.normal = normal, .point = point, .shape = nearest.shape, .distance = distance};
+        }
+        distance += gap(nearest);
+    }
+    return {};
+}
 
 class CollisionWorld : public EngineTest, public Colliders {
 protected:
@@ -201,6 +237,20 @@ TEST_F(CollisionWorld, AFullWorldRefusesItemsAndSaysSoOnce)
     EXPECT_TRUE(world.FreezeItem(sleeper, false));
 }
 
+TEST_F(CollisionWorld, ARaisedCapacityLetsThousandsMoreCollide)
+{
+    constexpr int count = 5000;
+    NmlText settings("<GCollide=<SAPSize=5000>>");
+    ASSERT_TRUE(world.FromMetaTag(settings, settings.Root(), true));
+    for (int i = 0; i <= count; ++i)
+        AddSphere({0, 1, static_cast<float>(i) * 0.75f});
+
+    EXPECT_EQ(std::ssize(Collide()), count - 1);
+    EXPECT_EQ(pairs.GetCount(), count - 1);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const GColItem& item) { return item.collided; }), count);
+    EXPECT_FALSE(items.back().collided);
+}
+
 TEST_F(CollisionWorld, CoplanarPolygonsShareANodeThatIsKeptOrDroppedWhole)
 {
     AddMesh({}, MakeGeometry(engine, GridMesh(1, 10)));
@@ -283,6 +333,44 @@ TEST_F(CollisionWorld, RaysFindTheNearestShapeInFront)
     }
     world.FreezeItem(sphere, true);
     EXPECT_FALSE(world.Raytrace({30, 0, 0}, {1, 0, 0}, hit));
+}
+
+TEST_F(CollisionWorld, RandomRaysHitWhatMarchingAlongThemFinds)
+{
+    std::vector<Solid> solids;
+    for (int i = 0; i < 10; ++i) {
+        GColItem& item = items.emplace_back();
+        const nVector position = random.Vector(-5, 5);
+        const nMatrix3 turn = nMatrix3::FromEuler(random.Vector(-3, 3));
+        for (const Type type : {Type::Sphere, Type::Cuboid, Type::Mesh}) {
+            GColShape& shape = *item.AddShape();
+            shape.dimensions = random.Vector(0.5f, type == Type::Sphere ? 1.0f : 3.0f);
+            if (type == Type::Mesh)
+                shape.AsMesh(MakeGeometry(engine, BoxMesh(shape.dimensions)));
+            shape.type = type;
+            shape.position = random.Vector(-2, 2);
+            shape.orientation = nMatrix3::FromEuler(random.Vector(-3, 3));
+            solids.push_back({&shape, position + shape.position * turn, turn * shape.orientation});
+        }
+        item.SynchronizeState(position, &turn, nullptr);
+        world.AddItem(item);
+    }
+
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const nVector start = random.Direction() * 15;
+        const nVector direction = (random.Vector(-5, 5) - start) * random.Float(0.01f, 3);
+        const GColTraceResult expected = March(solids, start, direction.Normalize());
+        GColTraceResult hit;
+        hits += world.Raytrace(start, direction, hit);
+        ASSERT_EQ(hit.shape, expected.shape);
+        EXPECT_NEAR(hit.distance, expected.distance, 2e-3f);
+        EXPECT_TRUE(Near(hit.point, expected.point, 2e-3f));
+        EXPECT_TRUE(Near(hit.normal, expected.normal, 0.03f));
+        EXPECT_EQ(hit.material != nullptr, hit.shape && hit.shape->type == Type::Mesh);
+    }
+    EXPECT_GT(hits, 100);
 }
 
 TEST_F(CollisionWorld, DebugDrawingOutlinesUnfrozenShapesUnscaled)

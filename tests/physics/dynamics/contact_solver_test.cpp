@@ -124,6 +124,7 @@ TEST_F(ContactTest, DroppedBodiesComeToRestOnEveryFloor)
     }
 }
 
+<<<<<<< Updated upstream
 TEST_F(ContactTest, AFastSphereRollsOnABoxWithoutSinking)
 {
     constexpr float speed = 9;
@@ -134,6 +135,24 @@ TEST_F(ContactTest, AFastSphereRollsOnABoxWithoutSinking)
     scene.Step(75);
     EXPECT_NEAR(sphere.position.y, 0.5f, 0.02f);
     EXPECT_GT(sphere.linear_velocity.z, 0.9f * speed);
+=======
+TEST_F(ContactTest, RestingBodiesShowInThePairCacheButNotByTheirFlag)
+{
+    world.sleeping_enabled = false;
+    scene.AddMeshFloor();
+    const Prop& sphere = scene.AddSphere({3, 0.5f, 1});
+    const Prop& box = scene.AddBox({-3, 0.5f, 1});
+    scene.Step(75);
+
+    GCollide::PairCache& pairs = scene.collision.GetCollisionMonitor();
+    for (int frame = 0; frame < 60; ++frame) {
+        pairs.DeleteAll();
+        scene.Step();
+        ASSERT_EQ(pairs.GetCount(), 2) << frame;
+        world.PopulateCollision();
+        ASSERT_FALSE(sphere.collider.collided || box.collider.collided) << frame;
+    }
+>>>>>>> Stashed changes
 }
 
 TEST_F(ContactTest, AStackStands)

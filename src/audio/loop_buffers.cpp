@@ -42,6 +42,8 @@ bool LoopBuffers::PushSilence()
 
 void LoopBuffers::Push(const Block& left, const Block& right)
 {
+    // Voices that have overtaken the data may be reading this very block.
+    const AXUpdateLock unread;
     rings[Left].Push(left.data(), block_size);
     rings[Right].Push(right.data(), block_size);
     primed = true;

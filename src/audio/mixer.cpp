@@ -273,6 +273,7 @@ void nWiiMixer::ApplyMix(int channel)
     const nMixerChannel& record = channels[channel];
     const auto level = [&](float share) { return ToInteger<std::uint16_t>(AX_MIX_UNITY * record.volume * share); };
     if (info.second_voice) {
+        const AXUpdateLock together;
         AXSetVoiceMix(info.voice, {.left = level(1)});
         AXSetVoiceMix(info.second_voice, {.right = level(1)});
     } else if (info.voice) {

@@ -34,7 +34,7 @@ nMixerStreamInterface::nMixerStreamInterface(nMixer* owner, int channel_number) 
 nMixerStreamInterface::~nMixerStreamInterface()
 {
     decoder_thread.Stop();
-    LOG_INFO << "Stream interface decoder thread joined.";
+    LOG_PLAIN << "Stream interface decoder thread joined.";
     // Closing calls back into this object, so it cannot be left to the members' turn.
     stream.reset();
 }

@@ -109,8 +109,8 @@ void AXSetVoiceSrcRatio(AXVoice* voice, float ratio);
 void AXSetVoiceVe(AXVoice* voice, uint16_t volume);
 void AXSetVoiceMix(AXVoice* voice, AXVoiceMix mix);
 
-/// The DSP waits while one of these lives, so that several changes take effect at the same sample. It may nest. Make
-/// only AX voice calls meanwhile.
+/// The DSP waits while one of these lives, so that several changes take effect at the same sample. It may nest. Be
+/// brief, and make no console calls meanwhile but those for voices: another console thread would share the lock.
 class AXUpdateLock {
 public:
     AXUpdateLock();

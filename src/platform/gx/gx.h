@@ -8,7 +8,7 @@
 // a face is seen from the front when its corners run clockwise.
 //
 // Textures, display lists and their arrays are read once and remembered by address. After changing such memory, say
-// so with `DCFlushRange`; freeing it makes the library forget it.
+// so with `DCFlushRange`; freeing it makes the library forget it. There are no other caches to invalidate.
 
 #include "platform/gx/gx_types.h"
 
@@ -37,11 +37,9 @@ void GXEnd();
 void GXPosition2f32(float x, float y);
 void GXPosition3f32(float x, float y, float z);
 void GXPosition3s16(std::int16_t x, std::int16_t y, std::int16_t z);
-void GXPosition1x8(std::uint8_t index);
 void GXPosition1x16(std::uint16_t index);
 void GXNormal3s8(std::int8_t x, std::int8_t y, std::int8_t z);
 void GXColor1u16(std::uint16_t rgb565);
-void GXColor3u8(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 void GXColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 void GXColor1x8(std::uint8_t index);
 void GXTexCoord2f32(float s, float t);
@@ -97,10 +95,6 @@ void GXInitTexObjMaxLOD(GXTexObj* texture, int level);
 void GXLoadTexObj(const GXTexObj* texture, GXTexMapID map);
 void GXSetNumTexGens(int count);
 void GXSetTexCoordGen(GXTexCoordID coordinate, GXTexGenType type, GXTexGenSrc source, GXTexMtx matrix);
-
-/// These two do nothing: only `DCFlushRange` says that memory has changed.
-inline void GXInvalidateTexAll() {}
-inline void GXInvalidateVtxCache() {}
 
 // The texture environment. A stage computes d + (1 - c) a + c b, clamped to 0..1, for colour and for alpha.
 

@@ -102,11 +102,6 @@ void GXPosition3s16(std::int16_t x, std::int16_t y, std::int16_t z)
     Send(x, y, z);
 }
 
-void GXPosition1x8(std::uint8_t index)
-{
-    Send(index);
-}
-
 void GXPosition1x16(std::uint16_t index)
 {
     Send(index);
@@ -120,11 +115,6 @@ void GXNormal3s8(std::int8_t x, std::int8_t y, std::int8_t z)
 void GXColor1u16(std::uint16_t rgb565)
 {
     Send(rgb565);
-}
-
-void GXColor3u8(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    Send(r, g, b);
 }
 
 void GXColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)

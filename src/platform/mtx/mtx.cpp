@@ -57,17 +57,6 @@ void PSMTXScale(Mtx result, float x, float y, float z)
     Copy(scale, result);
 }
 
-void PSMTXConcat(const Mtx a, const Mtx b, Mtx result)
-{
-    Mtx product;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 4; ++column)
-            product[row][column] = Dot({a[row][0], a[row][1], a[row][2]}, Column(b, column));
-        product[row][3] += a[row][3];
-    }
-    Copy(product, result);
-}
-
 bool PSMTXInverse(const Mtx matrix, Mtx result)
 {
     const Vec x = Column(matrix, 0);

@@ -14,9 +14,6 @@ struct Vec {
 void PSMTXIdentity(Mtx result);
 void PSMTXScale(Mtx result, float x, float y, float z);
 
-/// The product that applies `b` first, then `a`.
-void PSMTXConcat(const Mtx a, const Mtx b, Mtx result);
-
 /// False, with `result` untouched, when the matrix has no inverse.
 bool PSMTXInverse(const Mtx matrix, Mtx result);
 

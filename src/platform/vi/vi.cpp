@@ -20,7 +20,6 @@ struct Registers {
 struct Video {
     Registers written;
     Registers flushed;
-    Registers shown;
     VIRetraceCallback before_retrace = nullptr;
     VIRetraceCallback after_retrace = nullptr;
     std::uint32_t retrace_count = 0;
@@ -41,8 +40,7 @@ void Retrace()
     ++video.retrace_count;
     if (video.before_retrace)
         video.before_retrace(video.retrace_count);
-    video.shown = video.flushed;
-    console::ShowOnTv(video.shown.black ? nullptr : video.shown.frame_buffer);
+    console::ShowOnTv(video.flushed.black ? nullptr : video.flushed.frame_buffer);
     if (video.after_retrace)
         video.after_retrace(video.retrace_count);
     OSWakeupThread(&video.waiters);
@@ -115,11 +113,6 @@ bool VIGetDTVStatus()
 void VISetNextFrameBuffer(void* frame_buffer)
 {
     video.written.frame_buffer = frame_buffer;
-}
-
-void* VIGetCurrentFrameBuffer()
-{
-    return video.shown.frame_buffer;
 }
 
 void VISetBlack(bool black)

@@ -41,8 +41,6 @@ bool VIGetDTVStatus();
 
 /// Shown from the first retrace after `VIFlush`.
 void VISetNextFrameBuffer(void* frame_buffer);
-/// The buffer on screen.
-void* VIGetCurrentFrameBuffer();
 /// The screen goes black at the first retrace after `VIFlush`, and comes back at the next retrace without one.
 void VISetBlack(bool black);
 /// In tenths. The runtime only ever asks for 10, which is neutral, so this does nothing.

@@ -74,8 +74,8 @@ public:
     /// Always in perspective: the matrix's last line is not looked at.
     void SetProjectionMatrix(const nMatrix4& matrix) override;
     void SetWorldMatrix(const nMatrix4& matrix) override;
-    /// In pixels of the frame buffer, from its bottom left.
     nVector2 GetFrameSize() const override;
+    /// In pixels of the frame buffer, from its bottom left.
     void SetViewport(int x, int y, int w, int h) override;
 
     /// Draws the item stack from far to near: first all opaque materials, then the blended ones.

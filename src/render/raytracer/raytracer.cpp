@@ -42,7 +42,7 @@ void LogSpeed(float ms, std::uint64_t rays)
 {
     constexpr float ms_per_second = 1000;
     const float rate = ms > 0 ? ms_per_second * static_cast<float>(rays) / ms : 0;
-    LOG_INFO << "Raytracing done. Took " << ms << " ms. Ray/s = " << rate;
+    LOG_PLAIN << "Raytracing done. Took " << ms << " ms. Ray/s = " << rate;
 }
 
 } // namespace

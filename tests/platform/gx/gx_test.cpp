@@ -102,7 +102,6 @@ TEST_F(GxTest, ATextureIsReadAgainOnlyAfterAFlushOfAnyOfItsBytes)
     GXLoadTexObj(&texture, GX_TEXMAP0);
     DrawTextured(0, 10);
     std::copy_n(Tiles(8, green).begin(), tiles.size(), tiles.begin());
-    GXInvalidateTexAll();
     DCFlushRange(tiles.data() + tiles.size(), 1);
     DrawTextured(10, 10);
     DCFlushRange(&tiles.back(), 1);

@@ -14,22 +14,17 @@ void ExpectMatrix(const Mtx matrix, const std::vector<float>& expected)
     EXPECT_THAT(elements, testing::Pointwise(testing::FloatNear(1e-5f), expected));
 }
 
-TEST(Mtx, InvertsMultipliesAndTransposesInPlace)
+TEST(Mtx, InvertsAndTransposesInPlace)
 {
-    const Mtx sheared = {{2, 1, 0, 5}, {0, 1, 3, -2}, {1, 0, 1, 7}};
-    Mtx result;
-    PSMTXScale(result, 1, 10, 0);
-    PSMTXConcat(result, sheared, result);
-    ExpectMatrix(result, {2, 1, 0, 5, 0, 10, 30, -20, 0, 0, 0, 0});
-    EXPECT_FALSE(PSMTXInverse(result, result));
-    PSMTXTranspose(result, result);
-    ExpectMatrix(result, {2, 0, 0, 0, 1, 10, 0, 0, 0, 30, 0, 0});
+    Mtx matrix = {{2, 1, 0, 5}, {0, 1, 3, -2}, {1, 0, 1, 7}};
+    ASSERT_TRUE(PSMTXInverse(matrix, matrix));
+    ExpectMatrix(matrix, {0.2f, -0.2f, 0.6f, -5.6f, 0.6f, 0.4f, -1.2f, 6.2f, -0.2f, 0.2f, 0.4f, -1.4f});
+    PSMTXTranspose(matrix, matrix);
+    ExpectMatrix(matrix, {0.2f, 0.6f, -0.2f, 0, -0.2f, 0.4f, 0.2f, 0, 0.6f, -1.2f, 0.4f, 0});
 
-    PSMTXIdentity(result);
-    PSMTXConcat(sheared, result, result);
-    ASSERT_TRUE(PSMTXInverse(result, result));
-    PSMTXConcat(sheared, result, result);
-    ExpectMatrix(result, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0});
+    PSMTXScale(matrix, 1, 10, 0);
+    EXPECT_FALSE(PSMTXInverse(matrix, matrix));
+    ExpectMatrix(matrix, {1, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0});
 }
 
 TEST(Mtx, BuildsViewsAndProjections)

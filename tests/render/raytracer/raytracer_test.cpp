@@ -288,6 +288,22 @@ TEST_F(Raytracer, AntialiasingRefinesInnerEdgePixelsByTheirCoverage)
     EXPECT_EQ(picture.GetPixel(4, 0).r, 255);
 }
 
+TEST_F(Raytracer, JitterMovesEachSampleByUpToAnEighthOfItsStep)
+{
+    // The edge is at x = 4 + 17/64, half of the jitter's reach to the right of the second column of samples.
+    scene.GetCurrentCamera()->zoom = 1;
+    MaterialOf(Add(QuadMesh(10), {17.0f / 256 - 5, 0, 1})).self_illumination = nColor::White;
+    configuration.antialias = true;
+    EXPECT_EQ(Shoot(8, 8).GetPixel(4, 3).r, 127);
+
+    configuration.antialias_jitter = true;
+    const nPicture picture = Shoot(8, 8);
+    int sum = 0;
+    for (unsigned y = 1; y <= 6; ++y)
+        sum += picture.GetPixel(4, y).r;
+    EXPECT_NEAR(sum / 6.0, 255 * 1.5 / 4, 16);
+}
+
 TEST_F(Raytracer, AnInterlacedPairEqualsThePlainFrame)
 {
     BuildRoom();
@@ -358,6 +374,43 @@ TEST_F(Raytracer, TextureCoordinatesComeFromTheStagesSource)
     EXPECT_TRUE(Near(Look(), {0.25f, 0.5f, 0}, texel_step));
 }
 
+TEST_F(Raytracer, AReflectionTextureMultipliesOrAddsToTheDiffuseColour)
+{
+    using Operator = nMaterial::Operator;
+    scene.ambient_color = nColor::Grey;
+    nMObject& wall = Add(QuadMesh(), {0, 0, 4});
+    MaterialOf(wall).diffuse = {0.5f, 0.5f, 0};
+    nTextureStage& stage = Stage(wall, Channel::Reflection, Solid({255, 0, 255, 255}));
+
+    const std::pair<Operator, nVector> cases[] = {
+        {Operator::Default, {0.75f, 0.25f, 0.5f}},
+        {Operator::Multiply, {0.25f, 0, 0}},
+        {Operator::Add, {0.75f, 0.25f, 0.5f}},
+        {Operator{3}, {0.25f, 0.25f, 0}},
+    };
+    for (const auto& [op, expected] : cases) {
+        stage.op = op;
+        EXPECT_TRUE(Near(Look(), expected, 0.01f)) << static_cast<int>(op);
+    }
+}
+
+TEST_F(Raytracer, AVideoIsAsOpaqueAsItIsBright)
+{
+    struct Video final : nMediaStream {
+        State GetState() const override { return State::Playing; }
+        void Seek(int) override {}
+        void Rewind() override {}
+        bool Update(int) override { return true; }
+    } video;
+    nTexture* frame = Solid({255, 51, 0, 255});
+    Stage(Add(QuadMesh(), {0, 0, 4}), Channel::Opacity, frame);
+    frame->stream_interface = std::make_unique<nTextureStreamInterface>();
+    EXPECT_NEAR(Feel(), 0, 0.01f) << "without a stream, its alpha counts";
+    frame->stream_interface->stream = &video;
+    EXPECT_NEAR(Feel(), 0.6f, 0.01f);
+    frame->stream_interface.reset();
+}
+
 TEST_F(Raytracer, NormalMapsAreInObjectOrInTangentSpace)
 {
     nMObject& wall = Add(QuadMesh(), {0, 0, 4});
@@ -398,7 +451,7 @@ TEST_F(Raytracer, AShaderMapRendersLikeTheMaterialItWasMadeFrom)
 class Operator final : nShaderBlock::Description, public nShaderBlock {
 public:
     Operator(BlockType block_type, const Inputs& sources)
-        : nShaderBlock::Description{block_type, "", pins, {}},
+        : nShaderBlock::Description{block_type, "", std::span(pins).first(sources[0] ? std::size(pins) : 0), {}},
           nShaderBlock(static_cast<const nShaderBlock::Description&>(*this), sources)
     {
     }
@@ -422,6 +475,7 @@ TEST_F(Raytracer, BlocksEvaluate)
     nColorShaderBlock k({0.25f, -0.875f, 0.3f});
     nTextureShaderBlock ramp(Ramp());
     nNormalMatrixShaderBlock no_value;
+    nEngine::gtick = 25'000;
 
     const std::pair<nVector, nVector> cases[] = {
         {value(nMixOperatorShaderBlock(&a, &b, &k)), {1.75f, 3.5f, 0}},
@@ -432,6 +486,10 @@ TEST_F(Raytracer, BlocksEvaluate)
         {value(Operator(Type::Dot, {&a, &b})), {7, 0, 0, 0}},
         {value(Operator(Type::Cross, {&a, &b})), {-14, 7, 0}},
         {value(Operator(Type::Clamp, {&b, &k, &a})), {1, 2, 0.3f, 1}},
+        {value(Operator(Type::Sinus, {&b})), {0.909f, 0, 0, 0}},
+        {value(Operator(Type::Cosinus, {&b})), {-0.416f, 0, 0, 0}},
+        {value(Operator(Type::Pow, {&a, &b})), {0, 0, 0, 0}},
+        {value(Operator(Type::Clock, {})), {2.5f, 0, 0, 0}},
         {value(nSwizzleShaderBlock({nSwizzleShaderBlock::W}, &a)), {4, 0, 0}},
         {value(Build({Build::W, Build::Z, Build::One, Build::Zero}, {&a, &b})), {4, -1, 1, 0}},
         {value(nUnpackColorToVectorShaderBlock(&a)), {1, 3, 3}},

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,17 @@ std::function<void(const SDL_Event&)> event_hook;
     std::fprintf(stderr, "Kestrova needs %s: %s\n", need, reason);
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);
+}
+
+/// A driver that draws in software takes and releases megabytes in every frame. By default the C library would hand
+/// them back to the kernel each time, and the next frame would pay for their page faults again.
+void KeepFreedHostMemory()
+{
+#ifdef __GLIBC__
+    constexpr int mebibyte = 1 << 20;
+    mallopt(M_TRIM_THRESHOLD, 64 * mebibyte);
+    mallopt(M_MMAP_THRESHOLD, 16 * mebibyte);
+#endif
 }
 
 void StartVideoDriver(bool headless)
@@ -138,6 +150,7 @@ void OpenWindow()
         return;
     if (window.handle)
         CloseWindow();
+    KeepFreedHostMemory();
     StartVideoDriver(headless);
     CreateWindowAndContext(headless);
 }

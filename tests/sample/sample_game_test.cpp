@@ -1,0 +1,165 @@
+#include "support/sample/sample_game.h"
+
+#include "support/platform/sound_capture.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <set>
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+constexpr GXColor lawn{131, 211, 104};
+constexpr GXColor gem{240, 53, 143};
+constexpr GXColor gold_text{255, 229, 102};
+constexpr GXColor ink{42, 35, 86};
+constexpr GXColor home_highlight{255, 184, 64};
+
+constexpr int samples_per_millisecond = 32;
+
+/// The amplitude of one pitch between two times of a recording that began at power-on.
+double Amplitude(const Samples& sound, double hertz, int from, int to)
+{
+    std::complex<double> sum;
+    for (int i = from * samples_per_millisecond; i < to * samples_per_millisecond; ++i)
+        sum += std::polar(1.0, 2 * std::numbers::pi * hertz * i / (1000 * samples_per_millisecond)) * (1.0 * sound.at(i));
+    return 2 * std::abs(sum) / ((to - from) * samples_per_millisecond);
+}
+
+int Peak(const Samples& sound, int from, int to)
+{
+    int peak = 0;
+    for (int i = from * samples_per_millisecond; i < to * samples_per_millisecond; ++i)
+        peak = std::max(peak, std::abs(sound.at(i)));
+    return peak;
+}
+
+/// The log's errors and warnings, but for the flash's word that there is no save yet.
+std::vector<std::string> Complaints(const Outcome& outcome)
+{
+    std::vector<std::string> complaints;
+    std::istringstream log(outcome.errors);
+    for (std::string line; std::getline(log, line);)
+        if ((line.starts_with("[!]") || line.starts_with("[*]")) && !line.ends_with("Open error: -12"))
+            complaints.push_back(line);
+    return complaints;
+}
+
+/// What the scripts printed, without the lines that depend on how the crates fall.
+std::vector<std::string> Milestones(const Outcome& outcome)
+{
+    std::vector<std::string> printed = outcome.GetPrinted();
+    std::erase_if(printed, [](const std::string& line) { return line == "crate" || line.starts_with("gem "); });
+    return printed;
+}
+
+class SampleGameTest : public testing::Test, public SampleGame {
+protected:
+    /// Plays with the log on, and expects a clean end.
+    Outcome PlayUntil(int end, const std::string& events, Arguments options = {})
+    {
+        options.emplace_back("--log");
+        Outcome outcome = Play(events + At(end, "power"), options);
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        EXPECT_THAT(Complaints(outcome), IsEmpty());
+        return outcome;
+    }
+
+    Patch Find(std::string_view screenshot, GXColor color, int tolerance = 12) const
+    {
+        return FindPatch(GetScreenshot(screenshot), color, tolerance);
+    }
+};
+
+TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
+{
+    const Outcome run = PlayUntil(results_time, GetPlaythrough() + R"(
+        0 record sound.wav
+        3100 screenshot title.png
+        6200 screenshot home.png
+        7000 screenshot start.png
+        27400 screenshot results.png
+    )");
+
+    ASSERT_THAT(Milestones(run),
+                ElementsAre("title, best time none", "go", "checkpoint crates", "checkpoint sweeper",
+                            "checkpoint mushrooms", "checkpoint planks", "checkpoint home", StartsWith("finished")));
+    EXPECT_THAT(run.GetPrinted(), Contains("crate"));
+    EXPECT_THAT(run.GetPrinted(), Contains(StartsWith("gem 8 of")));
+    const std::string result = Milestones(run).back();
+    EXPECT_THAT(result, HasSubstr("finished in 0:19.")) << "the second in the HOME menu does not count";
+
+    EXPECT_GT(Find("title.png", ink).count, 10'000) << "the logo and the menu";
+    EXPECT_GT(Find("home.png", home_highlight).count, 10'000);
+    const console::TvPicture start = GetScreenshot("start.png");
+    EXPECT_THAT(start.At(200, 370), LooksLike(lawn, 12));
+    EXPECT_THAT(start.At(42, 44), LooksLike(gem, 25)) << "the gem counter's icon";
+    EXPECT_GT(Find("results.png", gold_text).count, 500);
+
+    const Samples sound = ReadRecording(GetPath("sound.wav")).left;
+    EXPECT_EQ(Peak(sound, 0, 2000), 0);
+    EXPECT_GT(Peak(sound, 2300, 3100), 2000) << "music at the title";
+    EXPECT_EQ(Peak(sound, 5800, 6400), 0) << "none in the HOME menu";
+    EXPECT_LT(Peak(sound, 0, results_time - 100), INT16_MAX) << "nothing clips";
+
+    EXPECT_THAT(ReadHostFile(GetSavePath("banner.bin")), StartsWith("WIBN"));
+    const std::string total = result.substr(result.rfind(' ') + 1);
+    EXPECT_THAT(PlayUntil(2400, skip_notice).GetPrinted(), ElementsAre("title, best time " + total));
+}
+
+TEST_F(SampleGameTest, TurnsTheMusicOffAndSurvivesAFall)
+{
+    const std::string menu = Tap(2300, "down") + Tap(2400, "a") + Tap(2500, "up") + Tap(3000, "a");
+    const std::string backwards = At(5200, "stick 0 0 -1") + At(6400, "stick 0 0 0") + Tap(7800, "minus");
+    const Outcome run = PlayUntil(8000, skip_notice + At(0, "record sound.wav") + menu + backwards);
+
+    EXPECT_THAT(run.GetPrinted(), ElementsAre(StartsWith("title"), "go", "fell", StartsWith("title")));
+
+    // The countdown's second beep is a C, with silence before it.
+    const Samples sound = ReadRecording(GetPath("sound.wav")).left;
+    EXPECT_EQ(Peak(sound, 3630, 3680), 0);
+    EXPECT_GT(Amplitude(sound, 523.25, 3770, 3850), 4000);
+    EXPECT_LT(Amplitude(sound, 587.33, 3770, 3850), 1000);
+}
+
+TEST_F(SampleGameTest, RepeatsExactlyOnAWidePalTv)
+{
+    // Far enough for the crates to fly.
+    const std::string events = skip_notice + Tap(2300, "a") + At(2400, "press 0 up") + At(0, "record sound.wav") +
+                               At(7800, "screenshot crates.png");
+    const auto play = [&] {
+        const Outcome run = PlayUntil(7900, events, {"--tv", "pal", "--widescreen", "--language", "de"});
+        EXPECT_THAT(run.GetPrinted(), Contains("crate"));
+        return std::array{run.errors, ReadHostFile(GetPath("crates.png")), ReadHostFile(GetPath("sound.wav"))};
+    };
+    const auto first = play();
+    EXPECT_TRUE(play() == first);
+
+    const console::TvPicture picture = GetScreenshot("crates.png");
+    ASSERT_EQ(picture.width, 854);
+    EXPECT_THAT(picture.At(42, 44), LooksLike(gem, 25)) << "the counter keeps to the screen's edge";
+}
+
+TEST_F(SampleGameTest, SpeaksSixLanguages)
+{
+    std::set<std::string> notices;
+    std::set<std::string> titles;
+    for (const char* language : {"en", "fr", "es", "de", "it", "nl"}) {
+        SCOPED_TRACE(language);
+        PlayUntil(2700, skip_notice + At(1000, "screenshot notice.png") + At(2650, "screenshot title.png"),
+                  {"--language", language});
+        EXPECT_GT(Find("notice.png", ink).count, 1000);
+        notices.insert(ReadHostFile(GetPath("notice.png")));
+        titles.insert(ReadHostFile(GetPath("title.png")));
+    }
+    EXPECT_EQ(notices.size(), 6u);
+    EXPECT_EQ(titles.size(), 6u);
+}
+
+} // namespace

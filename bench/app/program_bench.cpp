@@ -18,12 +18,6 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/// The processor time of a process's main thread so far.
-double MainThreadSeconds(const Process& process)
-{
-    return std::stod(ReadHostFile("/proc/" + std::to_string(process.GetId()) + "/schedstat")) / 1e9;
-}
-
 } // namespace
 
 BUDGET(FirstFrame, "launch to the first frame in a window", AtMost(0.5, "s"))
@@ -54,9 +48,9 @@ BUDGET(IdleWindow, "main thread of an idle window", AtMost(10, "% of a core"))
         return failed;
 
     const Clock::time_point start = Clock::now();
-    const double used_before = MainThreadSeconds(*program);
+    const double used_before = program->GetMainThreadSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    return 100 * (MainThreadSeconds(*program) - used_before) / SecondsSince(start);
+    return 100 * (program->GetMainThreadSeconds() - used_before) / SecondsSince(start);
 }
 
 BUDGET(HeadlessSpeed, "an empty project, headless, against real time", AtLeast(5, "x"))

@@ -10,8 +10,8 @@ namespace {
 /// For a run that went wrong.
 constexpr double failed = std::numeric_limits<double>::quiet_NaN();
 
-/// When the play-through's race is on, after its visit to the HOME menu.
-constexpr double race_frames = 18 * 60;
+/// From the play-through's first gem to the finish.
+constexpr double race_frames = 17.9 * 60;
 
 double Now()
 {

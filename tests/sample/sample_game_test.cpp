@@ -28,7 +28,8 @@ double Amplitude(const Samples& sound, double hertz, int from, int to)
 {
     std::complex<double> sum;
     for (int i = from * samples_per_millisecond; i < to * samples_per_millisecond; ++i)
-        sum += std::polar(1.0, 2 * std::numbers::pi * hertz * i / (1000 * samples_per_millisecond)) * (1.0 * sound.at(i));
+        sum +=
+            std::polar(1.0, 2 * std::numbers::pi * hertz * i / (1000 * samples_per_millisecond)) * (1.0 * sound.at(i));
     return 2 * std::abs(sum) / ((to - from) * samples_per_millisecond);
 }
 

@@ -1,6 +1,8 @@
 // Music, effects and the sound of rolling.
 
-const MUSIC_GAIN = 0.3
+const MUSIC_GAIN = 0.45
+const EFFECT_GAIN = 0.75
+const ROLL_GAIN = 0.35
 
 class Audio {
     sounds = null
@@ -32,13 +34,13 @@ class Audio {
     // A channel keeps the gain and pitch of its last sound, so both are always set.
     function Play(name, gain = 1.0, pitch = 1.0) {
         local channel = MixerSoundStart(g_mixer, sounds[name])
-        MixerChannelSetGain(g_mixer, channel, 0.5 * gain)
+        MixerChannelSetGain(g_mixer, channel, EFFECT_GAIN * gain)
         MixerChannelSetPitch(g_mixer, channel, pitch)
     }
 
     // From 0, still, to 1, at full speed.
     function SetRolling(amount) {
-        MixerChannelSetGain(g_mixer, roll_channel, 0.25 * amount)
+        MixerChannelSetGain(g_mixer, roll_channel, ROLL_GAIN * amount)
         MixerChannelSetPitch(g_mixer, roll_channel, 0.6 + 0.8 * amount)
     }
 }

@@ -86,6 +86,11 @@ void Process::Signal(int signal)
         kill(id, signal);
 }
 
+double Process::GetMainThreadSeconds() const
+{
+    return std::stod(ReadHostFile("/proc/" + std::to_string(id) + "/schedstat")) / 1e9;
+}
+
 int Process::Wait()
 {
     while (!Await([this] { return !IsRunning(); }))

@@ -20,6 +20,8 @@ public:
     int GetId() const { return id; }
     bool IsRunning();
     void Signal(int signal);
+    /// The processor time of its main thread so far.
+    double GetMainThreadSeconds() const;
 
     /// The exit status, or minus the signal that ended it. One that hangs is killed in the end.
     int Wait();

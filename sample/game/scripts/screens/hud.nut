@@ -12,7 +12,7 @@ class Hud extends Screen {
 
     function OnSetup(ui) {
         base.OnSetup(ui)
-        local margin = 200 - Overhang()
+        local margin = 200
 
         gem_label = Label("", 48)
         local inset = Fill(UIAddHorizontalSizerWidget(ui, -1), [gem_label])
@@ -21,9 +21,9 @@ class Hud extends Screen {
         gem_icon = AddSprite("gem", margin - 115, 90)
 
         clock_label = Label("", 56)
-        AddPlate("pill", 2 * CENTRE - margin, 90, 280, 92, clock_label)
+        AddPlate("pill", 2 * centre - margin, 90, 280, 92, clock_label)
 
-        hint = AddHint(::text.controls)
+        hint = AddHint(Label(::text.controls, 32))
         AddBanner()
     }
 
@@ -35,7 +35,7 @@ class Hud extends Screen {
             banner_labels.append(Label("", 180, "center", layer[2]))
             ContainerAddWidget(stack, banner_labels.top(), 12.0 + layer[0], 12.0 + layer[1], 1000.0, 230.0)
         }
-        banner = AddPanel(CENTRE, 300, 1024, 256, stack)
+        banner = AddPanel(centre, 300, 1024, 256, stack)
         WindowAddStyle(banner, StyleNonSkinned | StyleNoTitleBar)
     }
 

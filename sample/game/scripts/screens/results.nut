@@ -19,13 +19,13 @@ class ResultsScreen extends Screen {
             WidgetSetFormattingSize(cells[name].name, 1.7, 1.0)
             SizerAddWidget(table, Fill(UIAddHorizontalSizerWidget(ui, -1), [cells[name].name, cells[name].value]))
         }
-        panel = AddPanel(370, 460, 640, 560, table)
+        panel = AddPanel(centre - 270, 460, 640, 560, table)
         WindowSetTitle(panel, ::text.finished)
 
-        stars = [200, 320, 440].map((@(x) AddSprite("star", x, 175)).bindenv(this))
+        stars = [AddSprite("star", 200, 175), AddSprite("star", 320, 175), AddSprite("star", 440, 175)]
         foreach (star in stars)
             WindowSetParent(star, panel)
-        hint = AddHint(::text.again)
+        hint = AddHint(Label(::text.again, 32))
     }
 
     function Open(time, missed, total, is_record) {

@@ -1,7 +1,6 @@
-// What the three 2D scenes share. They are laid out on 1280 x 960 pixels, whatever the TV; a wide one shows more on
-// either side of that.
+// What the three 2D scenes share.
 
-const CENTRE = 640.0
+const LAYOUT_HEIGHT = 960
 
 // The colours of text are 0xAABBGGRR; all others are 0xRRGGBBAA.
 const WHITE = 0xFFF0FAFF
@@ -10,10 +9,14 @@ const INK = 0xFF56232A
 
 class Screen {
     ui = null
+    centre = 0.0 // Across the layout.
 
     // A derived class calls this first.
     function OnSetup(ui) {
         this.ui = ui
+        // The layout is stretched over the whole TV, so it takes the TV's shape: 1280 pixels across, or more.
+        centre = LAYOUT_HEIGHT * g_width / g_height / 2
+        UISetInternalResolution(ui, 2 * centre, LAYOUT_HEIGHT)
         UISetGlobalFadeColor(ui, 255, 255, 255)
         // After the pictures: the colours of the inside and the title, the title's top, bottom and size, and its font.
         local skin = @(piece) "ui/skin/" + piece + ".tga"
@@ -24,11 +27,6 @@ class Screen {
     function FadeIn() {
         UISetGlobalFadeEffect(ui, 1)
         UISetCommandList(ui, "globalfade 0.5, 0;")
-    }
-
-    // How far a wide TV reaches beyond each side of the layout.
-    function Overhang() {
-        return (960 * g_width / g_height - 1280) / 2
     }
 
     // Makes a window's or sprite's position that of its middle, about which it then also scales and turns.
@@ -57,8 +55,8 @@ class Screen {
     }
 
     // A line of text at the foot of the screen.
-    function AddHint(words) {
-        return AddPlate("strip", CENTRE, 890, 1000, 64, Label(words, 32))
+    function AddHint(label) {
+        return AddPlate("strip", centre, 890, 1000, 64, label)
     }
 
     function Label(words, size, align = "center", color = WHITE) {

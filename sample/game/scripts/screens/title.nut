@@ -1,7 +1,5 @@
 // The logo and the menu. Windows take no input of their own, so the script moves the selection.
 
-const MENU_X = 340.0
-const MENU_Y = 590.0
 const ROW_HEIGHT = 80
 
 enum MenuRow { play, music, rumble }
@@ -18,14 +16,14 @@ class TitleScreen extends Screen {
 
     function OnSetup(ui) {
         base.OnSetup(ui)
-        logo = AddSprite("logo", CENTRE, 190, 1024, 256)
+        logo = AddSprite("logo", centre, 190, 1024, 256)
 
         music = CheckBox(::text.music)
         rumble = CheckBox(::text.rumble)
         labels = [Label(::text.play, 60, "left"), CheckWidgetGetText(music), CheckWidgetGetText(rumble)]
         local column = Fill(UIAddVerticalSizerWidget(ui, -1), [labels[0], music, rumble])
-        SizerSetBorderSize(column, 120, 30, 20, 30)
-        menu = AddPanel(MENU_X, MENU_Y, 480, 3 * ROW_HEIGHT + 60, column)
+        SizerSetBorderSize(column, 112, 30, 20, 30)
+        menu = AddPanel(centre - 300, 590, 480, 3 * ROW_HEIGHT + 60, column)
         WindowAddStyle(menu, StyleNoTitleBar)
 
         // A child is placed in its parent's pixels, and fades and scales with it.
@@ -34,7 +32,7 @@ class TitleScreen extends Screen {
         WindowSetParent(cursor, menu)
 
         best_label = Label("", 32, "center", GOLD)
-        AddPlate("strip", CENTRE, 890, 1000, 64, best_label)
+        AddHint(best_label)
     }
 
     function CheckBox(words) {
@@ -85,7 +83,7 @@ class TitleScreen extends Screen {
     }
 
     function OnUpdate(ui) {
-        WindowSetPosition(logo, CENTRE, 190 + 8 * sin(1.6 * Seconds()))
+        WindowSetPosition(logo, centre, 190 + 8 * sin(1.6 * Seconds()))
         WindowSetRotation(logo, 0.015 * sin(1.1 * Seconds()))
         WindowSetRotation(cursor, 3 * Seconds())
     }

@@ -124,7 +124,6 @@ TEST_F(ContactTest, DroppedBodiesComeToRestOnEveryFloor)
     }
 }
 
-<<<<<<< Updated upstream
 TEST_F(ContactTest, AFastSphereRollsOnABoxWithoutSinking)
 {
     constexpr float speed = 9;
@@ -135,7 +134,8 @@ TEST_F(ContactTest, AFastSphereRollsOnABoxWithoutSinking)
     scene.Step(75);
     EXPECT_NEAR(sphere.position.y, 0.5f, 0.02f);
     EXPECT_GT(sphere.linear_velocity.z, 0.9f * speed);
-=======
+}
+
 TEST_F(ContactTest, RestingBodiesShowInThePairCacheButNotByTheirFlag)
 {
     world.sleeping_enabled = false;
@@ -152,7 +152,6 @@ TEST_F(ContactTest, RestingBodiesShowInThePairCacheButNotByTheirFlag)
         world.PopulateCollision();
         ASSERT_FALSE(sphere.collider.collided || box.collider.collided) << frame;
     }
->>>>>>> Stashed changes
 }
 
 TEST_F(ContactTest, AStackStands)

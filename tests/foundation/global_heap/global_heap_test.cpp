@@ -2,6 +2,7 @@
 #include "foundation/memory/memory.h"
 
 #include <gtest/gtest.h>
+#include <squirrel.h>
 
 #include <new>
 #include <string>
@@ -46,6 +47,25 @@ TEST(GlobalHeapTest, EveryFormOfNewFollowsTheSystemAllocator)
     const ntScopedValue in_mem2(System::system_allocator, &Wii::MEM2_allocator);
     ExpectEveryFormToUse<Plain>(Wii::MEM2_allocator);
     ExpectEveryFormToUse<OverAligned>(Wii::MEM2_allocator);
+}
+
+TEST(GlobalHeapTest, TheScriptMachineAllocatesGrowsAndFreesThroughTheSystemAllocator)
+{
+    nWiiAllocator& bank = Wii::MEM2_allocator;
+    const ntScopedValue in_mem2(System::system_allocator, &bank);
+    const size_t free_size = bank.GetFreeSize();
+
+    SQVM* vm = sq_open(16);
+    EXPECT_TRUE(bank.Contains(vm));
+    EXPECT_TRUE(bank.Contains(sq_newuserdata(vm, 100)));
+
+    std::strcpy(sq_getscratchpad(vm, 8), "kept");
+    const char* grown = sq_getscratchpad(vm, 1 << 20);
+    EXPECT_TRUE(bank.Contains(grown));
+    EXPECT_STREQ(grown, "kept");
+
+    sq_close(vm);
+    EXPECT_EQ(bank.GetFreeSize(), free_size);
 }
 
 TEST(GlobalHeapTest, RunningOutOfEveryByteStillStopsWithTheMessage)

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr SQInteger initial_stack_size = 1024;
+/// The machine's own words for too many nested native calls.
+constexpr std::string_view nesting_error = "Native stack overflow";
 
 /// Its address is what `EndScriptCall` throws.
 char end_of_call;
@@ -37,22 +39,16 @@ void SqCompilerError(SQVM* /*vm*/, const SQChar* description, const SQChar* sour
     LOG_ERROR << "Compilation error, " << source << "(" << line << "): " << description;
 }
 
-SQInteger SqRuntimeError(SQVM* vm)
+/// Disables the master and tells the log and the application. `message` is null for an error that is no string.
+void ReportRuntimeError(SQVM* vm, const char* message)
 {
-    constexpr SQInteger first_value = 2;
-    if (sq_gettop(vm) >= first_value && IsEndOfCall(vm, first_value))
-        return 0;
     if (nScriptMaster* master = nScriptMaster::Of(vm))
         master->Disable();
 
     nString text;
-    for (SQInteger index = first_value; index <= sq_gettop(vm); ++index) {
-        const SQChar* message = nullptr;
-        if (SQ_FAILED(sq_getstring(vm, index, &message)))
-            continue;
-        const nString line = nString::Format("Error: %s\n", message);
-        LOG_INFO << line;
-        text += line.View();
+    if (message) {
+        text = nString::Format("Error: %s\n", message);
+        LOG_INFO << text;
     }
     nString call_stack;
     DumpCallStack(vm, "CS", &call_stack);
@@ -60,7 +56,41 @@ SQInteger SqRuntimeError(SQVM* vm)
 
     if (EngineScriptError)
         EngineScriptError(text);
+}
+
+/// Null when the value is no string.
+const char* GetString(SQVM* vm, SQInteger index)
+{
+    const SQChar* text = nullptr;
+    return sq_gettype(vm, index) == OT_STRING && SQ_SUCCEEDED(sq_getstring(vm, index, &text)) ? text : nullptr;
+}
+
+SQInteger SqRuntimeError(SQVM* vm)
+{
+    if (!IsEndOfCall(vm, -1))
+        ReportRuntimeError(vm, GetString(vm, -1));
     return 0;
+}
+
+/// After a failed call of the value on top of the stack, reports the two faults that the error handler never sees. The
+/// machine refuses a value that is no function without a word; and at its limit of nested native calls it cannot call
+/// the handler either. Null passes for a function that is absent.
+void ReportUnhandledFault(SQVM* vm)
+{
+    const SQObjectType callee = sq_gettype(vm, -1);
+    const nScriptMaster* master = nScriptMaster::Of(vm);
+    if (callee == OT_NULL || !master || !master->IsEnabled())
+        return;
+
+    const nScriptStackScope stack(vm);
+    if (callee != OT_CLOSURE && callee != OT_NATIVECLOSURE && callee != OT_CLASS) {
+        const char* type = SQ_SUCCEEDED(sq_typeof(vm, -1)) ? GetString(vm, -1) : nullptr;
+        ReportRuntimeError(vm, nString::Format("attempt to call '%s'", type ? type : "unknown").c_str());
+        return;
+    }
+    sq_getlasterror(vm);
+    if (const char* error = GetString(vm, -1); error && error == nesting_error)
+        ReportRuntimeError(vm, error);
 }
 
 } // namespace
@@ -135,12 +165,20 @@ bool nScriptMaster::SetupFunctionCall(const char* name, const SquirrelObject* fu
 bool nScriptMaster::DoFunctionCall(int argument_count, bool keep_result)
 {
     SQVM* vm = GetVM();
-    const bool finished = SQ_SUCCEEDED(sq_call(vm, argument_count + 1, keep_result, SQTrue));
+    const bool finished = CallScript(vm, argument_count, keep_result);
     if (finished && keep_result)
         sq_remove(vm, -2);
     else
         sq_poptop(vm);
     return finished;
+}
+
+bool CallScript(SQVM* vm, int argument_count, bool keep_result)
+{
+    if (SQ_SUCCEEDED(sq_call(vm, argument_count + 1, keep_result, SQTrue)))
+        return true;
+    ReportUnhandledFault(vm);
+    return false;
 }
 
 bool SqCompile(SQVM* vm, const char* path)
@@ -155,7 +193,7 @@ bool SqCompile(SQVM* vm, const char* path)
         return true;
     }
     sq_pushroottable(vm);
-    sq_call(vm, 1, SQFalse, SQTrue);
+    CallScript(vm, 0, false);
     return true;
 }
 

@@ -55,6 +55,10 @@ private:
     nLinkedListId script_names;
 };
 
+/// Calls the value that lies under `this` and the arguments, and leaves it on the stack, with the result above it if
+/// that is kept. False when the call did not run to its end; a runtime error has been reported by then.
+bool CallScript(SQVM* vm, int argument_count, bool keep_result);
+
 /// Compiles and runs a file, every time and without the search paths. False only when it cannot be read.
 bool SqCompile(SQVM* vm, const char* path);
 

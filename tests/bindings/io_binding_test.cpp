@@ -23,7 +23,6 @@ protected:
 TEST_F(IoApi, IncludeRunsAFileEveryTime)
 {
     files.Put("count.nut", "count += 1");
-    files.Put("self.nut", R"(count += 1; Include("self.nut"))");
     files.Put("empty.nut", "");
     const LogCapture log;
     Expect({
@@ -31,9 +30,13 @@ TEST_F(IoApi, IncludeRunsAFileEveryTime)
         {R"([FileExists("count.nut"), FileExists("empty.nut"), FileExists("missing.nut")])", "[true, false, false]"},
     });
     EXPECT_TRUE(log.Contains("failed to include 'missing.nut' in VM."));
+}
 
-    EXPECT_EQ(runner.Run(R"(Include("self.nut"); return count > 10 && count < 200)"), "true")
-        << "the machine's limit on nested native calls ends a file that includes itself";
+TEST_F(IoApi, AFileThatIncludesItselfIsAnError)
+{
+    files.Put("self.nut", R"(Include("self.nut"))");
+    runner.Run(R"(Include("self.nut"))");
+    EXPECT_TRUE(runner.GetErrors().starts_with("Error: Native stack overflow\n")) << runner.GetErrors();
 }
 
 TEST_F(IoApi, DevicesAreFoundByNameOrIndexAndLastUntilDeleted)

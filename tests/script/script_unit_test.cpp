@@ -41,6 +41,7 @@ protected:
                 function OnReset(me) { Vanish(); events.append(ObjectIsValid(me)) }
                 function OnDelete(me) { throw "failed" }
             }
+            class Confused { OnSetup = null; OnUpdate = 3 }
             class Stillborn { constructor() { throw "failed" } }
         )");
     }
@@ -89,6 +90,29 @@ TEST_F(ScriptUnit, StaysClosedWithoutAWorkingClass)
         EXPECT_EQ(unit.OpenScriptUnit(), test.result) << test.script << ' ' << test.class_name;
         EXPECT_FALSE(unit.IsOpen());
     }
+}
+
+TEST_F(ScriptUnit, AnEventThatIsNeitherAFunctionNorNullIsAnError)
+{
+    unit.class_name = "Confused";
+    ASSERT_TRUE(unit.OpenScriptUnit());
+    const SQInteger top = sq_gettop(master.GetVM());
+
+    EXPECT_FALSE(events.OnSetup(unit));
+    EXPECT_TRUE(master.IsEnabled());
+    EXPECT_FALSE(events.OnUpdate(unit));
+    EXPECT_FALSE(master.IsEnabled());
+    EXPECT_EQ(runner.GetErrors(), "Error: attempt to call 'integer'\nCall stack (CS):\n");
+    EXPECT_EQ(sq_gettop(master.GetVM()), top);
+}
+
+TEST_F(ScriptUnit, AnEventThatKeepsCausingItselfIsAnError)
+{
+    ScriptApi(master.GetVM()).Function("Vanish", ".", "", [this] { events.OnReset(unit); });
+    ASSERT_TRUE(unit.OpenScriptUnit());
+    events.OnReset(unit);
+    EXPECT_FALSE(master.IsEnabled());
+    EXPECT_EQ(runner.GetErrors().rfind("Error: Native stack overflow\n"), 0u) << "once, and with nothing before it";
 }
 
 TEST_F(ScriptUnit, AnEventMayDeleteItsOwner)

@@ -50,7 +50,7 @@ bool CreateClassInstance(SQVM* vm, const char* class_name, bool call_constructor
     }
     if (call_constructor)
         sq_pushroottable(vm);
-    if (SQ_FAILED(call_constructor ? sq_call(vm, 1, SQTrue, SQTrue) : sq_createinstance(vm, -1))) {
+    if (call_constructor ? !CallScript(vm, 0, true) : SQ_FAILED(sq_createinstance(vm, -1))) {
         ReportBindingError(vm, nString::Format("Failed to instantiate class '%s'.", class_name).c_str());
         return false;
     }

@@ -8,13 +8,14 @@ namespace {
 
 void PushParameter(SQVM* vm, const nScriptParm& parameter)
 {
-    const auto push = [&]<typename T>(const T& value) {
-        if constexpr (std::is_same_v<T, std::monostate>) {
-            LOG_ERROR << "Instance parameter '" << parameter.name << "' type is invalid.";
+    if (std::holds_alternative<std::monostate>(parameter.value))
+        LOG_ERROR << "Instance parameter '" << parameter.name << "' type is invalid.";
+
+    const auto push = [vm]<typename T>(const T& value) {
+        if constexpr (std::is_same_v<T, std::monostate>)
             PushValue(vm, -1);
-        } else {
+        else
             PushValue(vm, value);
-        }
     };
     std::visit(push, parameter.value);
 }

@@ -37,7 +37,7 @@ public:
 
     nPicture() = default;
     /// Copies as `Clone` does: without the names.
-    nPicture(const nPicture& other) : nWeakTarget() { Clone(other); }
+    nPicture(const nPicture& other) : nWeakTarget(other) { Clone(other); }
     nPicture& operator=(const nPicture&) = delete;
     virtual ~nPicture() = default;
 

@@ -1,0 +1,70 @@
+#include "support/app/test_game.h"
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+/// A listing is a file when the line above it is nothing but a name in backticks.
+std::map<std::string, std::string> ExtractFiles(const std::string& document)
+{
+    std::map<std::string, std::string> files;
+    std::istringstream lines(document);
+    for (std::string above, line; std::getline(lines, line); above = line) {
+        if (!line.starts_with("```"))
+            continue;
+        std::string listing;
+        while (std::getline(lines, line) && line != "```")
+            listing += line + "\n";
+        if (above.starts_with('`') && above.ends_with('`'))
+            files[above.substr(1, above.size() - 2)] = listing;
+    }
+    return files;
+}
+
+/// How far down the picture the middle of the orange box is, from 0 to 1; -1 without one.
+double FindBox(const console::TvPicture& picture)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (const GXColor color = picture.At(x, y); color.r > 2 * color.g) {
+                sum += y;
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count / picture.height : -1;
+}
+
+TEST(Guide, ItsBoxFallsLandsAndJumps)
+{
+    constexpr std::string_view folder = "box/";
+    std::map<std::string, std::string> files = ExtractFiles(ReadHostFile(KESTROVA_GUIDE));
+    TestGame game;
+    for (const auto& [name, text] : files)
+        if (name.starts_with(folder))
+            game.Put(name.substr(folder.size()), text);
+    ASSERT_THAT(files["box.events"], EndsWith("power\n"));
+
+    const Outcome outcome = game.Play(files["box.events"], {"--log"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.GetPrinted(), ElementsAre("landed on the floor", "landed on the floor"));
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("[*]")));
+
+    const console::TvPicture landed = game.GetScreenshot("landed.png");
+    EXPECT_NEAR(FindBox(game.GetScreenshot("falling.png")), 0.22, 0.1);
+    EXPECT_NEAR(FindBox(landed), 0.68, 0.08);
+    EXPECT_NEAR(FindBox(game.GetScreenshot("jumping.png")), 0.31, 0.1);
+
+    // The floor's own colour, dimmed by the angle of the sun: 0.3 + 0.8 sin 0.9.
+    EXPECT_THAT(landed.At(100, 460), LooksLike({95, 165, 95}, 3));
+}
+
+} // namespace

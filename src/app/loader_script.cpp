@@ -1,10 +1,11 @@
 #include "app/loader_script.h"
 
+#include "bindings/handles.h"
 #include "bindings/manager_binding.h"
 #include "engine/engine.h"
 #include "foundation/system/log.h"
 #include "scene/project/project.h"
-#include "script/safe_ptr.h"
+#include "script/binder/script_globals.h"
 #include "script/script_master.h"
 #include "shell/home/interruption.h"
 #include "shell/shell.h"
@@ -18,8 +19,8 @@ bool CallLoader(const char* function)
 {
     if (!g_load_scriptmaster.SetupFunctionCall(function))
         return false;
-    PushSafePtr(g_load_scriptmaster.GetVM(), Wii::Engine, SqSafePtrType::Engine);
-    PushSafePtr(g_load_scriptmaster.GetVM(), Wii::Project, SqSafePtrType::Project);
+    PushValue(g_load_scriptmaster.GetVM(), Wii::Engine);
+    PushValue(g_load_scriptmaster.GetVM(), Wii::Project);
     g_load_scriptmaster.DoFunctionCall(2);
     return true;
 }
@@ -35,15 +36,6 @@ void WiiLoaderCallback()
         Wii::LoadingAudioUpdate();
 }
 
-void PublishEngine(SQVM* vm)
-{
-    sq_pushroottable(vm);
-    sq_pushstring(vm, "g_engine", -1);
-    PushSafePtr(vm, Wii::Engine, SqSafePtrType::Engine);
-    sq_newslot(vm, -3, SQFalse);
-    sq_poptop(vm);
-}
-
 } // namespace
 
 void StartLoaderScript()
@@ -52,7 +44,7 @@ void StartLoaderScript()
     Wii::Engine->load_callback = WiiLoaderCallback;
     Wii::Engine->load_callback_change_hook = WiiEnableLoaderCallback;
     RegisterManagerBinding(g_load_scriptmaster.GetVM());
-    PublishEngine(g_load_scriptmaster.GetVM());
+    ScriptGlobals(g_load_scriptmaster.GetVM()).Create("g_engine", Wii::Engine);
     if (!g_load_scriptmaster.AddScript("loadcallback.nut"))
         LOG_ERROR << "Failed to add loader scritp.";
 }

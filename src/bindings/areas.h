@@ -1,6 +1,9 @@
 #pragma once
 
 // One function for each area of the script API, in the order in which they are registered.
+//
+// An area's file has its natives first, and then `Bind...` functions that name them topic by topic. A native that
+// logs bears its script name, which the log shows. Summaries become docs/script-api.md, with script names in backticks.
 
 class ScriptApi;
 

@@ -17,36 +17,25 @@ nMCamera* GetCurrentCamera(const nScene& scene)
     return ItemAs<nMCamera>(nScene::LocateManagedItem(scene.GetCurrentCamera()), nMItem::ItemTypeCamera);
 }
 
-OneOf<nMCamera*, EndCall> CastToCamera(nMItem* item)
+void CameraSetFov(nMCamera* camera, float radians)
 {
-    if (auto* camera = ItemAs<nMCamera>(item, nMItem::ItemTypeCamera))
-        return camera;
-    return EndCall();
-}
-
-/// Says so in the log when there is no camera.
-bool Exists(const nMCamera* camera)
-{
-    if (!camera)
-        LOG_ERROR << "Item is NULL.";
-    return camera != nullptr;
-}
-
-void SetFov(nMCamera* camera, float radians)
-{
-    if (Exists(camera))
+    if (camera)
         camera->SetFov(radians);
+    else
+        LOG_ERROR << "Item is NULL.";
 }
 
-void SetClipping(nMCamera* camera, float z_near, float z_far)
+void CameraSetClipping(nMCamera* camera, float z_near, float z_far)
 {
-    if (!Exists(camera))
+    if (!camera) {
+        LOG_ERROR << "Item is NULL.";
         return;
+    }
     camera->z_near = z_near;
     camera->z_far = z_far;
 }
 
-nFrustum::Visibility CullObject(const nMCamera* camera, nMObject* object)
+nFrustum::Visibility CameraCullObject(const nMCamera* camera, nMObject* object)
 {
     const nGeometry* geometry = object ? object->GetGeometry() : nullptr;
     if (camera && geometry)
@@ -69,7 +58,8 @@ void BindSceneCameras(ScriptApi& api)
     api.Function("SceneSetCurrentCamera", ".uu", "Looks through a camera; a null one picks the scene's first.",
                  [](nScene& scene, nMCamera* camera) { scene.SetCurrentCamera(camera); });
     api.Function("CameraGetItem", ".u", "The camera as an item.", [](nMCamera* camera) -> nMItem* { return camera; });
-    api.Function("ItemCastToCamera", ".u", "The item as a camera. Any other item ends the script call.", CastToCamera);
+    api.Function("ItemCastToCamera", ".u", "The item as a camera. Any other item ends the script call.",
+                 CastOrEndCall<nMCamera, nMItem::ItemTypeCamera>);
 }
 
 void BindLens(ScriptApi& api)
@@ -87,8 +77,8 @@ void BindLens(ScriptApi& api)
     api.Function(
         "CameraGetFov", ".u", "The field of view, in radians.", [](nMCamera& camera) { return camera.GetFov(); },
         IfNull(-1.0f));
-    api.Function("CameraSetFov", ".un", "Sets the field of view, in radians.", SetFov);
-    api.Function("CameraSetClipping", ".unn", "Sets the distances of the near and the far plane.", SetClipping);
+    api.Function("CameraSetFov", ".un", "Sets the field of view, in radians.", CameraSetFov);
+    api.Function("CameraSetClipping", ".unn", "Sets the distances of the near and the far plane.", CameraSetClipping);
     api.Function("CameraSetFocalDistance", ".un", "Sets the distance that is in focus; the console does not blur.",
                  Setter<nMCamera>(&nCamera::focal_distance));
     api.Function("CameraSetFStop", ".un", "Sets the aperture; the console does not blur.",
@@ -98,7 +88,7 @@ void BindLens(ScriptApi& api)
 void BindProjection(ScriptApi& api)
 {
     api.Function("CameraCullObject", ".uu", "The `Visibility...` of an object in the camera's view of the last frame.",
-                 CullObject);
+                 CameraCullObject);
     api.Function("CameraWorldToScreen", ".ux", "Where a point shows, from 0 to 1; all -1 when it is behind the camera.",
                  WorldToScreen, IfNull(no_point));
     api.Function(

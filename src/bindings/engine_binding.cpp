@@ -147,7 +147,7 @@ void BindFrameAndClock(ScriptApi& api)
                  [](nEngine&, float scale) { nEngine::clock_scale = ToInteger(scale * nEngine::unit_clock_scale); });
     api.Function(
         "EngineGetClockScale", ".u", "The speed of the clock.",
-        [](nEngine&) { return static_cast<float>(nEngine::clock_scale) / nEngine::unit_clock_scale; }, IfNull(1.f));
+        [](nEngine&) { return static_cast<float>(nEngine::clock_scale) / nEngine::unit_clock_scale; }, IfNull(1.0f));
     api.Function("EngineSetFixedDeltaFrame", ".uf", "Makes every frame last that many seconds; negative for real time.",
                  SetFixedDelta);
     api.Function("EngineSetFixedFramerateCorrection", ".ui",

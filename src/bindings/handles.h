@@ -1,11 +1,12 @@
 #pragma once
 
-// The kind of safe pointer that each engine class travels as. The classes of the scene and its items, which send
-// script events themselves, say so in their own headers.
+// The kind of safe pointer that each class travels as. The classes of src/scene/ say so beside their definitions,
+// because that layer hands them to scripts itself and cannot see this file. Every other class has its line here.
 
 #include "script/binder/script_api.h"
 
 class GColShape;
+class LoadThread;
 class nBitmapWidget;
 class nCanvasWidget;
 class nCheckWidget;
@@ -35,6 +36,7 @@ class nWindowSystemFont;
 class TauConstraint;
 
 // clang-format off
+template <> struct ScriptHandle<LoadThread> : HandleKind<SqSafePtrType::CThread> {};
 template <> struct ScriptHandle<nEngine> : HandleKind<SqSafePtrType::Engine> {};
 template <> struct ScriptHandle<nResourceSet> : HandleKind<SqSafePtrType::ResourceSet> {};
 template <> struct ScriptHandle<nRenderer> : HandleKind<SqSafePtrType::Renderer> {};

@@ -1,5 +1,6 @@
 #include "bindings/areas.h"
 #include "bindings/handles.h"
+#include "bindings/toolkit.h"
 #include "foundation/io/stream.h"
 #include "foundation/system/log.h"
 #include "shell/input/interface.h"
@@ -86,16 +87,15 @@ void BindFiles(ScriptApi& api)
 
 void BindDevices(ScriptApi& api)
 {
-    api.Function("GetDeviceList", ".i", "A table of id and caps for each of the eight controllers, connected or not.",
-                 GetDeviceList);
-    api.Function("DeviceNew", ".s", "A new device for \"WPad0\" to \"WPad3\", or \"Pad0\" to \"Pad3\".", DeviceNew);
+    api.Function("GetDeviceList", ".i",
+                 "A table of `id` and `caps` for each of the eight controllers, connected or not.", GetDeviceList);
+    api.Function("DeviceNew", ".s", "A new device for `WPad0` to `WPad3`, or `Pad0` to `Pad3`.", DeviceNew);
     api.Function("DeviceNewFromIndex", ".i", "A new device for one of those eight, updated once.", DeviceNewFromIndex);
     api.Function("DeviceAny", ".", "A new device for the first remote.",
                  [] { return OpenDevice(ListControllers().front()); });
     api.Function("DeviceDelete", ".u", "Destroys the device.", DeviceDelete);
-    api.Function(
-        "DeviceGetName", ".u", "The device's name, which is empty until its first update.",
-        [](Device& device) { return device.name; }, IfNull("None"));
+    api.Function("DeviceGetName", ".u", "The device's name, which is empty until its first update.",
+                 Getter<Device>(&Device::name), IfNull("None"));
     api.Function("DeviceIsAvailable", ".u", "Whether the controller is connected.", &Device::IsAvailable);
     api.Function("DeviceUpdate", ".u", "Records this frame's values; true unless the device is null.",
                  [](Device& device) {
@@ -104,8 +104,8 @@ void BindDevices(ScriptApi& api)
                  });
     api.Function("DeviceGetFunction", ".ui", "The newest value of a button (0 or 1) or an axis (32767 at rest), or 0.",
                  NewestValue<false>);
-    api.Function("DevicePoolFunction", ".ui", "Likewise, and removes it, which uncovers the value before.",
-                 NewestValue<true>);
+    api.Function("DevicePoolFunction", ".ui",
+                 "Takes the newest value of a button or an axis, uncovering the one before.", NewestValue<true>);
     api.Function("DeviceSeekFunction", ".uii", "Whether a value is among the recent ones of a button or an axis.",
                  &Device::SeekFunctionValue);
     api.Function("DeviceSetFunctionBounceFilter", ".uib", "Has a numbered button count only once while it is held.",

@@ -39,13 +39,6 @@ nMItem* DerivedCastToItem(SqSafePtr handle)
     }
 }
 
-OneOf<nMLight*, EndCall> CastToLight(nMItem* item)
-{
-    if (auto* light = ItemAs<nMLight>(item, nMItem::ItemTypeLight))
-        return light;
-    return EndCall();
-}
-
 nMinMax GetMinMax(nMItem& item)
 {
     nMinMax box;
@@ -100,7 +93,8 @@ void BindIdentity(ScriptApi& api)
     api.Function("ItemGetGeometry", ".u", "What an object shows; a null geometry for other items.", GetGeometry);
     api.Function("ItemDerivedCastToItem", ".u", "A camera, object, light or item as an item; else a null item.",
                  DerivedCastToItem);
-    api.Function("ItemCastToLight", ".u", "The item as a light. Any other item ends the script call.", CastToLight);
+    api.Function("ItemCastToLight", ".u", "The item as a light. Any other item ends the script call.",
+                 CastOrEndCall<nMLight, nMItem::ItemTypeLight>);
     api.Function("ItemPrint", ".u", "Writes the item's address to the log.",
                  [](nMItem* item) { LOG_INFO << nString::Format("Item: %p", static_cast<void*>(item)); });
 
@@ -126,9 +120,9 @@ void BindState(ScriptApi& api)
     api.Function("ItemSetFlags", ".uib", "Sets or clears `ItemFlag...` bits.",
                  [](nMItem& item, std::uint32_t bits, bool on) { item.item_flags.Assign(bits, on); });
     api.Function("ItemSetExcludeFromRecord", ".ub", "Keeps the item and all below it out of scene records.",
-                 Setter(&nMItem::exclude_from_record));
+                 ItemSetter(&nMItem::exclude_from_record));
     api.Function("ItemGetExcludeFromRecord", ".u", "Whether the item itself is marked to stay out of records.",
-                 Getter(&nMItem::exclude_from_record));
+                 ItemGetter(&nMItem::exclude_from_record));
 
     api.Constant("ItemFlagNone", nMItem::ItemFlagNone);
     api.Constant("ItemFlagBillboard", nMItem::ItemFlagBillboard);
@@ -264,9 +258,9 @@ void BindScript(ScriptApi& api)
         "ItemGetScriptInstance", ".u", "The instance of its class, or null. A null item ends the script call.",
         [](nMItem& item) { return item.script_unit.GetInstance(); }, IfNull(EndCall()));
     api.Function("ItemGetScriptLogicFrequency", ".u", "How often a second it gets `OnLogicUpdate`.",
-                 Getter(&nMItem::script_logic_fq), IfNull(-1.0f));
+                 ItemGetter(&nMItem::script_logic_fq), IfNull(-1.0f));
     api.Function("ItemSetScriptLogicFrequency", ".uf", "Sets how often a second it gets `OnLogicUpdate`.",
-                 Setter(&nMItem::script_logic_fq));
+                 ItemSetter(&nMItem::script_logic_fq));
 }
 
 } // namespace
@@ -284,6 +278,7 @@ void RegisterItemBinding(ScriptApi& api)
     BindVisibility(api);
     BindCommands(api);
     BindScript(api);
-    BindItemMotion(api);
-    BindItemBody(api);
+
+    RegisterItemMotionBinding(api);
+    RegisterItemBodyBinding(api);
 }

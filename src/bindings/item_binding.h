@@ -5,9 +5,9 @@
 #include "bindings/handles.h"
 #include "scene/item/managed_item.h"
 
-/// The two further sections of `RegisterItemBinding`.
-void BindItemMotion(ScriptApi& api);
-void BindItemBody(ScriptApi& api);
+/// `RegisterItemBinding` calls these.
+void RegisterItemMotionBinding(ScriptApi& api);
+void RegisterItemBodyBinding(ScriptApi& api);
 
 /// The item's base item, body or collision part, or else the base class of that type.
 template <typename Part>
@@ -55,6 +55,15 @@ template <typename Kind>
 Kind* ItemAs(nMItem* item, nMItem::ItemType type)
 {
     return item && item->GetType() == type ? static_cast<Kind*>(item) : nullptr;
+}
+
+/// A native that gives its item as a `Kind`. Any other item, and a null one, ends the script call.
+template <typename Kind, nMItem::ItemType Type>
+OneOf<Kind*, EndCall> CastOrEndCall(nMItem* item)
+{
+    if (Kind* kind = ItemAs<Kind>(item, Type))
+        return kind;
+    return EndCall();
 }
 
 /// Makes an item that a script has added or changed take part at once, without waiting for its scene's set-up.

@@ -84,7 +84,7 @@ void BindActivity(ScriptApi& api)
                  [](nMItem& item) { return !item.body.IsActive(); });
     api.Function("ItemCollided", ".u",
                  "Whether it touched another item when it was last tested. A body at rest on a floor mostly has not; "
-                 "OnCollision still tells of that while the body is awake.",
+                 "`OnCollision` still tells of that while the body is awake.",
                  ItemGetter(&GColItem::collided));
 }
 
@@ -145,7 +145,7 @@ void BindPose(ScriptApi& api)
 
 } // namespace
 
-void BindItemBody(ScriptApi& api)
+void RegisterItemBodyBinding(ScriptApi& api)
 {
     api.BeginArea("Items: physics");
     BindSettings(api);

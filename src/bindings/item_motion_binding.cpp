@@ -115,7 +115,7 @@ void BindSlots(ScriptApi& api)
 
 } // namespace
 
-void BindItemMotion(ScriptApi& api)
+void RegisterItemMotionBinding(ScriptApi& api)
 {
     api.BeginArea("Items: motion");
     BindPlayer(api);

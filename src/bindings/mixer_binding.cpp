@@ -28,6 +28,15 @@ struct ScriptType<Channel> : ScriptType<int> {
 
 namespace {
 
+/// A native that calls a method of the mixer for a valid channel.
+template <typename Result, typename... Parameters>
+auto ChannelMethod(Result (nMixer::*method)(int, Parameters...))
+{
+    return [method](nMixer& mixer, Channel channel, Parameters... arguments) {
+        return (mixer.*method)(channel, arguments...);
+    };
+}
+
 void BindMixer(ScriptApi& api)
 {
     api.Function("EngineGetMixer", ".u", "The mixer.", [](nEngine& engine) { return &engine.GetMixer(); });
@@ -45,11 +54,10 @@ void BindMixer(ScriptApi& api)
 void BindReservations(ScriptApi& api)
 {
     api.Function("MixerChannelTryLock", ".ui", "Reserves a channel; false when it is reserved already.",
-                 [](nMixer& mixer, Channel channel) { return mixer.LockChannel(channel); });
+                 ChannelMethod(&nMixer::LockChannel));
     api.Function("MixerChannelLock", ".u", "Reserves a free channel, and gives that or `MixerChannelInvalid`.",
                  &nMixer::LockFreeChannel, IfNull(MixerChannelInvalid));
-    api.Function("MixerChannelUnlock", ".ui", "Ends a channel's reservation.",
-                 [](nMixer& mixer, Channel channel) { mixer.UnlockChannel(channel); });
+    api.Function("MixerChannelUnlock", ".ui", "Ends a channel's reservation.", ChannelMethod(&nMixer::UnlockChannel));
     api.Function("MixerChannelUnlockAll", ".u", "Ends every reservation.", &nMixer::UnlockAllChannels);
     api.Function("MixerChannelLockAndStream", ".uis", "Reserves a channel, for good, and streams a file on it.",
                  [](nMixer& mixer, Channel channel, const char* path) {
@@ -61,16 +69,13 @@ void BindPlayback(ScriptApi& api)
 {
     api.Function("MixerChannelStart", ".uiu", "Plays a sound on a channel; whether it started.",
                  [](nMixer& mixer, Channel channel, nSound& sound) { return mixer.StartChannel(channel, &sound); });
-    api.Function(
-        "MixerChannelStartStream", ".uis", "Streams an Ogg file on a channel; whether it started.",
-        [](nMixer& mixer, Channel channel, const char* path) { return mixer.StartChannelStream(channel, path); });
+    api.Function("MixerChannelStartStream", ".uis", "Streams an Ogg file on a channel; whether it started.",
+                 ChannelMethod(&nMixer::StartChannelStream));
     api.Function("MixerChannelStop", ".ui", "Stops a channel.",
                  [](nMixer& mixer, Channel channel) { mixer.StopChannel(channel); });
     api.Function("MixerChannelStopAll", ".u", "Stops every channel.", &nMixer::StopAllChannels);
-    api.Function("MixerChannelPause", ".ui", "Pauses a channel.",
-                 [](nMixer& mixer, Channel channel) { mixer.PauseChannel(channel); });
-    api.Function("MixerChannelResume", ".ui", "Lets a paused channel play on.",
-                 [](nMixer& mixer, Channel channel) { mixer.ResumeChannel(channel); });
+    api.Function("MixerChannelPause", ".ui", "Pauses a channel.", ChannelMethod(&nMixer::PauseChannel));
+    api.Function("MixerChannelResume", ".ui", "Lets a paused channel play on.", ChannelMethod(&nMixer::ResumeChannel));
     api.Function("MixerChannelGetState", ".ui", "A channel's `ChannelState...`.",
                  [](nMixer& mixer, Channel channel) { return mixer.GetChannelState(channel); });
     api.Function("MixerChannelGetSound", ".ui", "A channel's sound: always null on the console.",
@@ -80,16 +85,15 @@ void BindPlayback(ScriptApi& api)
 void BindChannelSettings(ScriptApi& api)
 {
     api.Function("MixerChannelSetGain", ".uin", "Sets a channel's volume, 0 to 1. Settings stay for its next user.",
-                 [](nMixer& mixer, Channel channel, float gain) { mixer.SetChannelVolume(channel, gain); });
+                 ChannelMethod(&nMixer::SetChannelVolume));
     api.Function("MixerChannelSetPitch", ".uin", "Sets a channel's speed; 1 plays 32,000 samples a second.",
-                 [](nMixer& mixer, Channel channel, float pitch) { mixer.SetChannelPitch(channel, pitch); });
+                 ChannelMethod(&nMixer::SetChannelPitch));
     api.Function("MixerChannelSetPanning", ".uin", "Places a channel's sound from 0, left, to 1, right.",
-                 [](nMixer& mixer, Channel channel, float pan) { mixer.SetChannelPanning(channel, pan); });
-    api.Function(
-        "MixerChannelSetLoopMode", ".uii", "Sets `LoopNone` or `LoopRepeat`, once the channel has started.",
-        [](nMixer& mixer, Channel channel, nMixerChannel::Loop mode) { mixer.SetChannelLoopMode(channel, mode); });
+                 ChannelMethod(&nMixer::SetChannelPanning));
+    api.Function("MixerChannelSetLoopMode", ".uii", "Sets `LoopNone` or `LoopRepeat`, once the channel has started.",
+                 ChannelMethod(&nMixer::SetChannelLoopMode));
     api.Function("MixerChannelSetLoopPosition", ".uii", "Sets where a repeating stream starts over, in milliseconds.",
-                 [](nMixer& mixer, Channel channel, int position) { mixer.SetChannelLoopPosition(channel, position); });
+                 ChannelMethod(&nMixer::SetChannelLoopPosition));
 }
 
 } // namespace

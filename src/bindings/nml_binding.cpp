@@ -1,5 +1,6 @@
 #include "bindings/areas.h"
 #include "bindings/handles.h"
+#include "bindings/toolkit.h"
 #include "foundation/nml/parser.h"
 #include "foundation/system/log.h"
 
@@ -71,7 +72,7 @@ void BindFiles(ScriptApi& api)
                  [](nMetaFile& file, const char* name, ScriptValue value) {
                      return file.AddRoot(CreateMetatagFromSquirrelStackEntry(value, name));
                  });
-    api.Function("MetafileGetTag", ".us", "The tag at a path such as \"Save:Time;\".",
+    api.Function("MetafileGetTag", ".us", "The tag at a path such as `Save:Time;`.",
                  [](nMetaFile& file, const char* path) { return file.GetTag(path); });
     api.Function("MetafileGetTypedTag", ".usi", "The tag at a path, if it has the `TagType_...`.",
                  [](nMetaFile& file, const char* path, nMetaTag::Type type) { return file.GetTypedTag(path, type); });
@@ -79,9 +80,8 @@ void BindFiles(ScriptApi& api)
 
 void BindTags(ScriptApi& api)
 {
-    api.Function(
-        "MetatagGetName", ".u", "The tag's name.", [](nMetaTag& tag) { return tag.name; },
-        IfNull("[Invalid Tag Pointer]"));
+    api.Function("MetatagGetName", ".u", "The tag's name.", Getter<nMetaTag>(&nMetaTag::name),
+                 IfNull("[Invalid Tag Pointer]"));
     api.Function("MetatagGetType", ".u", "The tag's `TagType_...`.", &nMetaTag::GetType);
     api.Function("MetatagGetValue", ".u", "The integer, float or string; -1 for other tags, -2 for a null one.",
                  MetatagGetValue, IfNull(value_of_null_tag));

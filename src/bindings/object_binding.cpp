@@ -8,7 +8,7 @@
 
 namespace {
 
-nMObject* CastToObject(nMItem* item)
+nMObject* ItemCastToObject(nMItem* item)
 {
     auto* object = ItemAs<nMObject>(item, nMItem::ItemTypeObject);
     if (!object)
@@ -40,7 +40,8 @@ void RegisterObjectBinding(ScriptApi& api)
     api.Function("SceneDeleteObject", ".uu", "Has the next frame delete one of the scene's objects.",
                  [](nScene& scene, nMObject& object) { scene.DeleteItem(&object); });
     api.Function("ObjectGetItem", ".u", "The object as an item.", [](nMObject* object) -> nMItem* { return object; });
-    api.Function("ItemCastToObject", ".u", "The item as an object; a null object for any other item.", CastToObject);
+    api.Function("ItemCastToObject", ".u", "The item as an object; a null object for any other item.",
+                 ItemCastToObject);
     api.Function("ObjectSetGeometry", ".uu", "Has the object show a geometry; a null one shows nothing.", SetGeometry);
     api.Function("ObjectGetGeometry", ".u", "The geometry it shows.",
                  [](nMObject& object) { return object.GetGeometry(); });

@@ -73,7 +73,7 @@ void BindDrawing(ScriptApi& api)
                  PictureApplyConvolution);
     api.Function("PictureLine", ".uffffx", "Draws a smooth line from x0, y0 to x1, y1.", DrawLine);
     api.Function("PictureTextRender", ".uxsst",
-                 "Draws a text in a rectangle, given a font's name and a table as for TextSetParameters.", DrawText);
+                 "Draws a text in a rectangle, given a font's name and a table as for `TextSetParameters`.", DrawText);
     api.Function("PictureSetPixel", ".uffx", "Blends a colour over the pixel at x, y.",
                  [](nPicture& picture, float x, float y, nColor c) { picture.DrawPlot(x, y, c.r, c.g, c.b, c.a); });
     api.Function("PictureGetPixel", ".uff", "The colour at x, y, interpolated between pixels.", GetPixel);

@@ -11,7 +11,7 @@ namespace {
 
 using Instance = nProjectSceneInstance;
 
-Instance* InstantiateScene(nProject& project, const char* path, nProject::InstantiateFlag layer)
+Instance* ProjectInstantiateScene(nProject& project, const char* path, nProject::InstantiateFlag layer)
 {
     nProjectScene* record = project.FindScene(path);
     if (!record)
@@ -69,7 +69,7 @@ void BindProject(ScriptApi& api)
 {
     api.Function(
         "ProjectGetScriptInstance", ".u", "The instance of the project's script class. A null project ends the call.",
-        [](nProject& project) { return project.GetInstance(); }, IfNull(EndCall{}));
+        [](nProject& project) { return project.GetInstance(); }, IfNull(EndCall()));
     api.Function("ProjectUpdateScriptClock", ".u", "Brings `g_dt_frame`, `g_raw_dt_frame` and `g_clock` up to date.",
                  &nProject::UpdateScriptClock);
     api.Function("ProjectEnd", ".u", "Asks for the game to end. A console goes on regardless.",
@@ -86,7 +86,7 @@ void BindScenes(ScriptApi& api)
     api.Function(
         "ProjectInstantiateScene", ".usi",
         "Loads one of the project's scene files, in a `ProjectInstantiateLayer...`. Not from a scene's events.",
-        InstantiateScene);
+        ProjectInstantiateScene);
     api.Function("ProjectUnloadScene", ".uu", "Unloads a scene and drops its layers. Not from a scene's events.",
                  &nProject::Unload);
     api.Function("ProjectFindScene", ".us", "The loaded scene of that file.", &nProject::FindSceneInstance);

@@ -1,5 +1,5 @@
 #include "bindings/areas.h"
-#include "bindings/handles.h"
+#include "bindings/item_binding.h"
 #include "bindings/toolkit.h"
 #include "engine/device/renderer.h"
 #include "engine/engine.h"
@@ -40,7 +40,7 @@ void BindLifeCycle(ScriptApi& api)
                  SetScript);
     api.Function(
         "SceneGetScriptInstance", ".u", "The instance of the scene's script class. A null scene ends the call.",
-        [](nScene& scene) { return scene.script_unit.GetInstance(); }, IfNull(EndCall{}));
+        [](nScene& scene) { return scene.script_unit.GetInstance(); }, IfNull(EndCall()));
     api.Function("SceneSetGlobal", ".u", "Makes the scene `g_scene`.",
                  [](nScene& scene) { scene.SetAsScriptGlobalScene(); });
     api.Function("SceneSetup", ".u", "Gets what was loaded ready, and opens its scripts.",
@@ -53,12 +53,7 @@ void BindLifeCycle(ScriptApi& api)
     api.Function("SceneEnd", ".u", "Marks the scene as ended. It runs on.", [](nScene& scene) { scene.ended = true; });
 }
 
-std::vector<nMItem*> GetChildren(const nScene& scene, const nMItem& parent)
-{
-    return scene.GetLinkedItems(parent);
-}
-
-nGroup* FindGroup(const nScene& scene, const char* name)
+nGroup* SceneFindGroup(const nScene& scene, const char* name)
 {
     nGroup* group = scene.Group(name);
     if (!group)
@@ -66,27 +61,21 @@ nGroup* FindGroup(const nScene& scene, const char* name)
     return group;
 }
 
-nMLight* AddLight(nScene& scene, const char* name)
-{
-    nMLight* light = scene.AddLight(name);
-    light->Setup();
-    light->nMItem::Reset();
-    return light;
-}
-
 void BindItems(ScriptApi& api)
 {
     api.Function("SceneGetItemList", ".u", "Every item, oldest first.",
                  [](nScene& scene) { return scene.GetItems().ToVector(); });
-    api.Function("SceneGetItemChildrenList", ".uu", "The items linked directly below an item.", GetChildren);
+    api.Function("SceneGetItemChildrenList", ".uu", "The items linked directly below an item.",
+                 [](nScene& scene, nMItem& parent) { return scene.GetLinkedItems(parent); });
     api.Function("SceneFindItem", ".us", "The item of that name.",
                  [](nScene& scene, const char* name) { return scene.Find(name); });
     api.Function("SceneFindItemChild", ".uus", "An item's child of that name; with `NullItem`, any item of that name.",
                  [](nScene& scene, nMItem* parent, const char* name) { return scene.Find(name, parent); });
-    api.Function("SceneFindGroup", ".us", "The group of that name.", FindGroup);
+    api.Function("SceneFindGroup", ".us", "The group of that name.", SceneFindGroup);
     api.Function("SceneDuplicateItem", ".uu", "A copy of an item, with its name and parent, not yet set up.",
                  &nScene::DuplicateItem);
-    api.Function("SceneAddLight", ".us", "A new point light of that name, ready for use.", AddLight);
+    api.Function("SceneAddLight", ".us", "A new point light of that name, ready for use.",
+                 [](nScene& scene, const char* name) { return MakeReady(scene.AddLight(name)); });
 }
 
 void BindDeletion(ScriptApi& api)
@@ -118,16 +107,17 @@ void SetFog(nScene& scene, bool on, const nColor& color, float near, float far)
 void BindAtmosphere(ScriptApi& api)
 {
     api.Function("SceneGetAmbientIntensity", ".u", "The strength of the ambient light.",
-                 Getter(&nScene::ambient_intensity), IfNull(-1.f));
+                 Getter(&nScene::ambient_intensity), IfNull(-1.0f));
     api.Function("SceneSetAmbientIntensity", ".uf", "Sets the strength of the ambient light.",
                  Setter(&nScene::ambient_intensity));
     api.Function("SceneGetAmbientColor", ".u", "The colour of the ambient light.", Getter(&nScene::ambient_color));
     api.Function("SceneSetAmbientColor", ".ux", "Sets the colour of the ambient light.",
                  Setter(&nScene::ambient_color));
     api.Function("SceneGetFogColor", ".u", "The colour of the fog.", Getter(&nScene::fog_color));
-    api.Function("SceneGetFogNear", ".u", "The distance at which fog begins.", Getter(&nScene::fog_near), IfNull(-1.f));
+    api.Function("SceneGetFogNear", ".u", "The distance at which fog begins.", Getter(&nScene::fog_near),
+                 IfNull(-1.0f));
     api.Function("SceneGetFogFar", ".u", "The distance at which fog hides everything; 0 without fog.",
-                 Getter(&nScene::fog_far), IfNull(-1.f));
+                 Getter(&nScene::fog_far), IfNull(-1.0f));
     api.Function("SceneSetFog", ".ubxff", "Turns fog on or off, with its colour and its near and far distances.",
                  SetFog);
 }
@@ -179,7 +169,7 @@ void BindPhysics(ScriptApi& api)
                  PhysicsSetting(&Tau::SetFrequency));
     api.Function(
         "SceneGetPhysicFrequency", ".u", "The physics steps in a second.",
-        [](nScene& scene) { return scene.GetPhysicInterface().GetFrequency(); }, IfNull(-1.f));
+        [](nScene& scene) { return scene.GetPhysicInterface().GetFrequency(); }, IfNull(-1.0f));
     api.Function("SceneSetPhysicContactSolverIteration", ".ui", "Sets the solver's passes over the contacts.",
                  PhysicsSetting(&Tau::SetContactIteration));
     api.Function("SceneSetPhysicConstraintSolverIteration", ".ui", "Sets the solver's passes over the constraints.",
@@ -232,6 +222,11 @@ std::uint32_t GetFootPrint(const nSceneRecord& record)
     return bytes;
 }
 
+void SceneRecordDelete(nSceneRecord* /*record*/)
+{
+    LOG_WARNING << "SceneRecordDelete is obsolete, memory is now freed.";
+}
+
 /// A native that hands a record to a method of the scene, and gives nothing back.
 auto WithRecord(bool (nScene::*method)(nSceneRecord*))
 {
@@ -242,8 +237,7 @@ void BindRecords(ScriptApi& api)
 {
     api.Function("SceneRecordNew", ".", "An empty record that the script owns.",
                  [] { return std::make_unique<nSceneRecord>(); });
-    api.Function("SceneRecordDelete", ".u", "Does nothing: a record goes with its last reference.",
-                 [](nSceneRecord*) { LOG_WARNING << "SceneRecordDelete is obsolete, memory is now freed."; });
+    api.Function("SceneRecordDelete", ".u", "Does nothing: a record goes with its last reference.", SceneRecordDelete);
     api.Function("SceneRecordSnapshot", ".uu", "Adds a sample of the active items and the 2D layer to a record.",
                  WithRecord(&nScene::SnapshotToRecord));
     api.Function("SceneRecordMaterialSnapshot", ".uuu", "Adds a material's colours to a record's last sample.",

@@ -6,16 +6,8 @@
 #include "foundation/system/log.h"
 #include "scene/scene.h"
 
-namespace {
-
 /// Stands for a load in progress. None is ever made.
 class LoadThread : public nWeakTarget {};
-
-} // namespace
-
-template <>
-struct ScriptHandle<LoadThread> : HandleKind<SqSafePtrType::CThread> {
-};
 
 namespace {
 

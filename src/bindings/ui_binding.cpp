@@ -42,7 +42,7 @@ void BindScene(ScriptApi& api)
     api.Function("UIGetInternalResolution", ".u", "The size of that frame, 1280 x 960 at first.", [](nScene2D& scene) {
         return nVector(scene.reference_resolution.x, scene.reference_resolution.y, 0);
     });
-    api.Function("UIRender", ".u", "Advances the command lists and draws, without sending OnUpdate.",
+    api.Function("UIRender", ".u", "Advances the command lists and draws, without sending `OnUpdate`.",
                  [](nScene2D& scene) { scene.Render(true); });
     api.Alias("WindowSystemRender", "UIRender");
     api.Function("UISetExcludeFromRecord", ".ub", "Keeps all present windows out of scene records, or lets them in.",
@@ -69,7 +69,7 @@ void BindResources(ScriptApi& api)
 
 void BindEffects(ScriptApi& api)
 {
-    api.Function("UISetCommandList", ".us", "Starts timed commands on the window system, such as \"globalfade 1, 0;\".",
+    api.Function("UISetCommandList", ".us", "Starts timed commands on the window system, such as `globalfade 1, 0;`.",
                  [](nScene2D& scene, const char* text) { scene.LoadACECommandList(text, &scene); });
     api.Alias("WindowSystemSetCommandList", "UISetCommandList");
     api.Function(

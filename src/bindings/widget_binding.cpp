@@ -8,21 +8,15 @@
 #include "ui/widget/container_widget.h"
 #include "ui/widget/sizer_widget.h"
 
-AnyWidget ScriptType<AnyWidget>::Read(ScriptCall& call, SQInteger index)
-{
-    const SqSafePtr pointer = ScriptType<SqSafePtr>::Read(call, index);
-    AnyWidget any{nullptr, pointer.kind};
-    if (pointer.kind >= SqSafePtrType::Widget && pointer.kind <= SqSafePtrType::CheckWidget)
-        any.widget = static_cast<nWidget*>(pointer.object);
-    else
-        LOG_ERROR << "unknown widget sub-class.";
-
-    if (!any.widget)
-        call.Note(ScriptCall::Fault::WrongKind);
-    return any;
-}
-
 namespace {
+
+nWidget* GetWidget(SqSafePtr pointer)
+{
+    if (pointer.kind >= SqSafePtrType::Widget && pointer.kind <= SqSafePtrType::CheckWidget)
+        return static_cast<nWidget*>(pointer.object);
+    LOG_ERROR << "unknown widget sub-class.";
+    return nullptr;
+}
 
 /// A widget that needs nothing but an id, which scripts get as a `Kind`.
 template <typename Widget, typename Kind = Widget>
@@ -105,7 +99,7 @@ void BindCreation(ScriptApi& api)
 
 void BindCasts(ScriptApi& api)
 {
-    api.Function("CastToWidget", ".u", "The widget as a plain Widget.", [](AnyWidget any) { return any.widget; });
+    api.Function("CastToWidget", ".u", "The widget as a plain `Widget`.", [](AnyWidget any) { return any.widget; });
     api.Function("WidgetToBitmap", ".u", "The widget as a bitmap widget; null if it is none.", WidgetTo<nBitmapWidget>);
     api.Function("WidgetToText", ".u", "The widget as a text widget; null if it is none.", WidgetTo<nTextWidget>);
     api.Function("WidgetToCheck", ".u", "The widget as a check box; null if it is none.", WidgetTo<nCheckWidget>);
@@ -114,9 +108,9 @@ void BindCasts(ScriptApi& api)
 void BindEvents(ScriptApi& api)
 {
     api.Function(
-        "WidgetSetEventHandler", ".uic", "Stores a function for an Event code. No event is ever sent to it.",
+        "WidgetSetEventHandler", ".uic", "Stores a function for an `Event...` code. No event is ever sent to it.",
         [](AnyWidget widget, n2DEventCode code, const SquirrelObject& handler) { widget->SetHandler(code, handler); });
-    api.Function("WidgetSetEventHandlerWithContext", ".ui.c", "Likewise, with a value to keep beside the function.",
+    api.Function("WidgetSetEventHandlerWithContext", ".ui.c", "Stores a value and a function for an `Event...` code.",
                  [](AnyWidget widget, n2DEventCode code, const SquirrelObject& context, const SquirrelObject& handler) {
                      widget->SetHandler(code, handler, &context);
                  });
@@ -130,9 +124,9 @@ void BindLayout(ScriptApi& api)
                  [](AnyWidget widget) { return widget->GetOutputRect(); });
     api.Function("WidgetGetScreenPosition", ".u", "Where the widget's top-left corner was last drawn in the frame.",
                  GetScreenPosition, IfNull(nVector(0, 0, 0, 0)));
-    api.Function("WidgetSetHAlign", ".ui", "Puts the content left, in the middle or right, by a WidgetAlign value.",
+    api.Function("WidgetSetHAlign", ".ui", "Puts the content left, in the middle or right, by a `WidgetAlign...`.",
                  [](AnyWidget widget, nWidgetAlign alignment) { widget->SetHorizontalAlignment(alignment); });
-    api.Function("WidgetSetVAlign", ".ui", "Puts the content at the top, in the middle or at the bottom, likewise.",
+    api.Function("WidgetSetVAlign", ".ui", "Puts the content at the top, middle or bottom, by a `WidgetAlign...`.",
                  [](AnyWidget widget, nWidgetAlign alignment) { widget->SetVerticalAlignment(alignment); });
     api.Function("WidgetSetHidden", ".ub", "Hides or shows the widget. A hidden one takes no room in a sizer.",
                  [](AnyWidget widget, bool hidden) { widget->SetHidden(hidden); });
@@ -172,24 +166,26 @@ void BindPictures(ScriptApi& api)
 
 void BindTexts(ScriptApi& api)
 {
-    api.Function("TextSetText", ".us", "Sets the text: UTF-8, which may hold ~~Color(r, g, b, a) and ~~Size(pixels).",
+    api.Function("TextSetText", ".us",
+                 "Sets the text: UTF-8, which may hold `~~Color(r, g, b, a)` and `~~Size(pixels)`.",
                  &nTextWidget::SetText);
     api.Function("TextSetSize", ".ui", "Sets the font's size in pixels.", &nTextWidget::SetFontSize);
     api.Function("TextSetColor", ".unnnn", "Sets red, green, blue and alpha, from 0 to 255.",
                  [](nTextWidget& widget, int r, int g, int b, int a) {
                      widget.SetFontColor(FromByte(r), FromByte(g), FromByte(b), FromByte(a));
                  });
-    api.Function("TextSetAlignment", ".ui", "Aligns the lines by a TextAlign value.",
+    api.Function("TextSetAlignment", ".ui", "Aligns the lines by a `TextAlign...`.",
                  SetTextStateField<&TextState::align>);
-    api.Function("TextSetFormat", ".ui", "Says where lines wrap, by a TextFormat value.",
+    api.Function("TextSetFormat", ".ui", "Says where lines wrap, by a `TextFormat...`.",
                  SetTextStateField<&TextState::format>);
     api.Function("TextSetParameters", ".ut",
-                 "Applies a table of size, color (0xAABBGGRR), align (left, right, center, justify), format "
-                 "(standard, paragraph, column), tracking and heading.",
+                 "Applies a table of `size`, `color` (0xAABBGGRR), `align` (left, right, center, justify), `format` "
+                 "(standard, paragraph, column), `tracking` and `heading`.",
                  [](nTextWidget& widget, ScriptValue table) {
                      widget.SetTextState(IterateTextParameters(table, widget.GetTextState()));
                  });
-    api.Function("TextComputeRect", ".xsst", "The size of a text in a rectangle, given a font's name and such a table.",
+    api.Function("TextComputeRect", ".xsst",
+                 "The size of a text in a rectangle, given a font's name and a table as for `TextSetParameters`.",
                  [](nRect<int> area, const char* text, const char* font, ScriptValue table) {
                      return TextRenderer::Format(text, MakeTextState(font, table), area);
                  });
@@ -229,6 +225,15 @@ void BindConstants(ScriptApi& api)
 }
 
 } // namespace
+
+AnyWidget ScriptType<AnyWidget>::Read(ScriptCall& call, SQInteger index)
+{
+    const SqSafePtr pointer = ScriptType<SqSafePtr>::Read(call, index);
+    const AnyWidget any{GetWidget(pointer), pointer.kind};
+    if (!any.widget)
+        call.Note(ScriptCall::Fault::WrongKind);
+    return any;
+}
 
 void RegisterWidgetBinding(ScriptApi& api)
 {

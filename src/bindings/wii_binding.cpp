@@ -95,13 +95,13 @@ void BindScreen(ScriptApi& api)
 void BindMessages(ScriptApi& api)
 {
     using namespace WiiErrorMngr;
-    api.Function("WiiGetVersion", ".", "The region of the console's texts: \"NOE\" for Europe, \"NOA\" for America.",
+    api.Function("WiiGetVersion", ".", "The region of the console's texts: `NOE` for Europe, `NOA` for America.",
                  [] { return Version == RegionEurope ? "NOE" : "NOA"; });
-    api.Function("WiiGetLastErrorStrId", ".", "The name of the pending error, or \"WII_ERR_NONE\".", GetLastErrorStrId);
+    api.Function("WiiGetLastErrorStrId", ".", "The name of the pending error, or `WII_ERR_NONE`.", GetLastErrorStrId);
     api.Function("WiiGetLastErrorText", ".", "The pending error's message, for the game to show.",
                  [] { return GetLastErrorText(ForcedLocaleForGetLastErrorText); });
     api.Function("WiiGetOptionText", ".s",
-                 "The label of a choice such as \"WII_OPTION_DELETE_FILE\". An unknown one stops the program.",
+                 "The label of a choice such as `WII_OPTION_DELETE_FILE`. An unknown one stops the program.",
                  [](const nString& id) { return GetOptionText(id, ForcedLocaleForGetLastErrorText); });
     api.Function("WiiSetGameTitle", ".s", "Sets the title that messages and the save's banner show.", SetGameTitle);
     api.Function("WiiDumpMemInfo", ".", "Does nothing.", [] {});
@@ -112,7 +112,7 @@ void BindSave(ScriptApi& api)
     api.Function("WiiSaveInit", ".iii", "Sets the number of slots, the save's size in bytes and the icon's frames.",
                  WiiSaveMngr::Init);
     api.Function("WiiSaveExists", ".", "Whether there is a save.", WiiSaveMngr::SaveFileExists);
-    api.Function("WiiSaveSetMetafile", ".ui", "Copies a metafile into a slot, for the next WiiSaveSave.",
+    api.Function("WiiSaveSetMetafile", ".ui", "Copies a metafile into a slot, for the next `WiiSaveSave`.",
                  WiiSaveMngr::SetMetafile);
     api.Function("WiiSaveSave", ".", "Writes all slots, each of which must have been set or read.", WiiSaveMngr::Save);
     api.Function("WiiSaveGetMetafile", ".i", "Reads a slot into a new metafile; a null one if the save lacks it.",

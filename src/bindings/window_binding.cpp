@@ -81,12 +81,12 @@ void BindLook(ScriptApi& api)
                      sprite.state.Assign(nSprite2D::FlippedHorizontally, horizontally);
                      sprite.state.Assign(nSprite2D::FlippedVertically, vertically);
                  });
-    api.Function("WindowGetStyle", ".u", "The Style bits.", [](nSprite2D& sprite) { return sprite.style.word; });
-    api.Function("WindowSetStyle", ".ui", "Replaces the Style bits.",
+    api.Function("WindowGetStyle", ".u", "The `Style...` bits.", [](nSprite2D& sprite) { return sprite.style.word; });
+    api.Function("WindowSetStyle", ".ui", "Replaces the `Style...` bits.",
                  [](nSprite2D& sprite, std::uint32_t bits) { sprite.style.word = bits; });
-    api.Function("WindowAddStyle", ".ui", "Sets some Style bits.",
+    api.Function("WindowAddStyle", ".ui", "Sets some `Style...` bits.",
                  [](nSprite2D& sprite, std::uint32_t bits) { sprite.style.Add(bits); });
-    api.Function("WindowRemoveStyle", ".ui", "Clears some Style bits.",
+    api.Function("WindowRemoveStyle", ".ui", "Clears some `Style...` bits.",
                  [](nSprite2D& sprite, std::uint32_t bits) { sprite.style.Remove(bits); });
     api.Function("SpriteSetTexture", ".uu", "Changes the texture of a plain sprite.",
                  [](nSprite2D& sprite, nTexture& texture) { sprite.SetTexture(&texture); });
@@ -128,7 +128,7 @@ void BindPainting(ScriptApi& api)
 
 void BindAnimation(ScriptApi& api)
 {
-    api.Function("WindowSetCommandList", ".us", "Starts timed commands, such as \"toalpha 0.5, 0; hide 0;\".",
+    api.Function("WindowSetCommandList", ".us", "Starts timed commands, such as `toalpha 0.5, 0; hide 0;`.",
                  [](nSprite2D& sprite, const char* text) { sprite.GetScene().LoadACECommandList(text, &sprite); });
     api.Function("WindowResetCommandList", ".u", "Drops the timed commands.",
                  [](nSprite2D& sprite) { sprite.ResetCommandList(); });
@@ -144,9 +144,9 @@ void BindAnimation(ScriptApi& api)
 void BindEvents(ScriptApi& api)
 {
     api.Function(
-        "WindowSetEventHandler", ".uic", "Stores a function for an Event code. No event is ever sent to it.",
+        "WindowSetEventHandler", ".uic", "Stores a function for an `Event...` code. No event is ever sent to it.",
         [](nSprite2D& sprite, n2DEventCode code, const SquirrelObject& handler) { sprite.SetHandler(code, handler); });
-    api.Function("WindowSetEventHandlerWithContext", ".ui.c", "Likewise, with a value to keep beside the function.",
+    api.Function("WindowSetEventHandlerWithContext", ".ui.c", "Stores a value and a function for an `Event...` code.",
                  [](nSprite2D& sprite, n2DEventCode code, const SquirrelObject& context,
                     const SquirrelObject& handler) { sprite.SetHandler(code, handler, &context); });
 }

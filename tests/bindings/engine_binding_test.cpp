@@ -98,6 +98,24 @@ TEST_F(EngineApi, MixerChannelsAreCheckedAndReserved)
     EXPECT_EQ(mixer.GetChannel(5).pitch, 2);
 }
 
+TEST_F(EngineApi, MixerSettingsReachTheirChannel)
+{
+    files.Put("music.ogg", "data");
+    EXPECT_EQ(runner.Run(R"(
+        local started = MixerChannelLockAndStream(g_mixer, 3, "music.ogg"); MixerChannelUnlock(g_mixer, 3)
+        MixerChannelSetGain(g_mixer, 3, 0.25); MixerChannelSetPanning(g_mixer, 3, 0)
+        MixerChannelSetLoopMode(g_mixer, 3, LoopRepeat); MixerChannelSetLoopPosition(g_mixer, 3, 1500)
+        MixerChannelPause(g_mixer, 3); MixerChannelResume(g_mixer, 3)
+        return [started, MixerChannelGetState(g_mixer, 3), MixerChannelStartStream(g_mixer, 64, "music.ogg")])"),
+              "[true, 2, false]");
+    const nMixerChannel& channel = mixer.GetChannel(3);
+    EXPECT_FALSE(channel.locked);
+    EXPECT_EQ(channel.volume, 0.25f);
+    EXPECT_EQ(channel.panning, 0);
+    EXPECT_EQ(channel.loop_mode, nMixerChannel::LoopRepeat);
+    EXPECT_EQ(channel.loop_position, 1500);
+}
+
 TEST_F(EngineApi, MaterialChannelsGoThroughTheirStage)
 {
     nMaterial material(engine);
@@ -113,6 +131,10 @@ TEST_F(EngineApi, MaterialChannelsGoThroughTheirStage)
             MaterialChannelSetActive(m, ChannelOpacity, true);
             return [MaterialChannelGetActive(m, ChannelOpacity), MaterialChannelGetUVIndex(m, ChannelOpacity)])",
          "[true, 1]"},
+        {R"(local shift = TransformationMatrix(Vector(3), Vector(), Vector(1, 1, 1), Vector());
+            MaterialChannelSetUVMatrix(m, ChannelOpacity, shift); MaterialChannelSetUVMatrix(m, ChannelLight, shift);
+            return [ChannelOpacity, ChannelLight].map(@(c) (Vector() * MaterialChannelGetUVMatrix(m, c)).x))",
+         "[3, 0]"},
     });
     EXPECT_TRUE(material.blended);
     runner.Run("MaterialChannelSetTexture(m, NullTexture, ChannelOpacity)");
@@ -135,6 +157,21 @@ TEST_F(EngineApi, PicturesAreClippedAndTheirSizesChecked)
             PictureSaveTGA(q, "q.tga"); PictureLoadContent(p, "q.tga"); return PictureGetPixel(p, 3.0, 1.0))",
          "(1, 0, 0, 1)"},
     });
+}
+
+TEST_F(EngineApi, LinesStayClearOfAPicturesLastColumn)
+{
+    runner.Run(R"(
+        function PaintedColumns(size) {
+            local p = PictureNew(), columns = ""
+            PictureAlloc(p, size, size); PictureLine(p, -9.0, 0.0, 99.0, 0.0, Vector(1, 1, 1, 1))
+            for (local x = 0.0; x < size; ++x)
+                columns += PictureGetPixel(p, x, 0.0).w > 0 ? "#" : "."
+            return columns
+        })");
+    Expect({{"PaintedColumns(2)", ".."},
+            {"PaintedColumns(8).slice(0, 6)", "######"},
+            {"PaintedColumns(8).slice(7)", "."}});
 }
 
 TEST_F(EngineApi, ScriptsBuildAndQueryMetafiles)

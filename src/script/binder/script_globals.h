@@ -9,20 +9,20 @@ public:
 
     /// Makes the slot, or replaces its value.
     template <typename T>
-    void Create(const char* name, const T& value)
+    void Create(const char* name, T&& value)
     {
         PushValue(vm, name);
-        PushValue(vm, value);
+        PushValue(vm, std::forward<T>(value));
         sq_newslot(vm, -3, SQFalse);
     }
 
     /// Does nothing when a script has deleted the slot.
     template <typename T>
-    void Update(const char* name, const T& value)
+    void Update(const char* name, T&& value)
     {
         const nScriptStackScope restore(vm);
         PushValue(vm, name);
-        PushValue(vm, value);
+        PushValue(vm, std::forward<T>(value));
         sq_set(vm, -3);
     }
 

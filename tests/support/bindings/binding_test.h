@@ -2,6 +2,7 @@
 
 #include "bindings/handles.h"
 #include "bindings/manager_binding.h"
+#include "script/binder/script_globals.h"
 #include "support/engine/engine_test.h"
 #include "support/script/script_test.h"
 
@@ -22,12 +23,7 @@ inline constexpr const char* game_classes = R"nut(
 template <typename T>
 void SetGlobal(nScriptMaster& master, const char* name, T value)
 {
-    SQVM* vm = master.GetVM();
-    const nScriptStackScope stack(vm);
-    sq_pushroottable(vm);
-    PushValue(vm, name);
-    PushValue(vm, std::move(value));
-    sq_newslot(vm, -3, SQFalse);
+    ScriptGlobals(master.GetVM()).Create(name, std::move(value));
 }
 
 /// An engine with recording devices, and a master with the whole script API, the classes `Rect` and `MinMax`, and the

@@ -65,9 +65,9 @@ void AddSavePictures(Assets& assets)
 
     constexpr int frame_count = 4;
     constexpr float turn_per_frame = 2 * nMath::pi / 3 / frame_count;
-    std::vector<TplImage> frames;
+    std::vector<TplImage> frames(frame_count);
     for (int frame = 0; frame < frame_count; ++frame)
-        frames.push_back(AsTplImage(PaintMarble(48, static_cast<float>(frame) * turn_per_frame), GX_TF_RGB5A3));
+        frames[frame] = AsTplImage(PaintMarble(48, static_cast<float>(frame) * turn_per_frame), GX_TF_RGB5A3);
     assets["res/saveBanner/saveIcon.tpl"] = TplFile(frames);
 }
 

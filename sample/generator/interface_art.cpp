@@ -11,7 +11,7 @@ constexpr unsigned icon_size = 96;
 /// A shape of `icon_size` pixels with an outline and a gradient.
 nPicture Icon(float (*shape)(float x, float y, float radius), float radius, const Swatch& swatch)
 {
-    constexpr float centre = icon_size / 2;
+    constexpr float centre = icon_size / 2.0f;
     return Paint(icon_size, icon_size, [&](float x, float y) {
         const float distance = shape(x - centre, y - centre, radius);
         return Over(Fill(distance - 4, palette::cream.high),

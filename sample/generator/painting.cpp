@@ -14,7 +14,9 @@ constexpr std::uint32_t trilinear_filter = 5;
 
 nPixel AsPixel(const nColor& color)
 {
-    const auto byte = [](float value) { return static_cast<std::uint8_t>(nMath::Clamp(value, 0, 1) * 255 + 0.5f); };
+    const auto byte = [](float value) {
+        return static_cast<std::uint8_t>(std::lround(nMath::Clamp(value, 0, 1) * 255));
+    };
     return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
 }
 
@@ -162,7 +164,7 @@ nPicture PaintMarble(unsigned size, float turn)
 nPicture PaintLogo(unsigned width)
 {
     const auto part = [&](float fraction) { return static_cast<int>(fraction * static_cast<float>(width)); };
-    const auto height = static_cast<float>(width / 4);
+    const auto height = static_cast<float>(width) / 4;
 
     // The marble stands in for the O.
     nPicture letters = Paint(width, width / 4, [](float, float) { return nColor(1, 1, 1, 0); });

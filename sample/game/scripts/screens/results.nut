@@ -11,7 +11,7 @@ class ResultsScreen extends Screen {
     function OnSetup(ui) {
         base.OnSetup(ui)
         local table = UIAddVerticalSizerWidget(ui, -1)
-        SizerSetBorderSize(table, 12, 130, 12, 0)
+        SizerSetBorderSize(table, 12, 110, 12, 0)
         cells = {}
         foreach (name in ["time", "missed", "total", "best"]) {
             local size = name == "total" ? 48 : 34
@@ -19,10 +19,11 @@ class ResultsScreen extends Screen {
             WidgetSetFormattingSize(cells[name].name, 1.7, 1.0)
             SizerAddWidget(table, Fill(UIAddHorizontalSizerWidget(ui, -1), [cells[name].name, cells[name].value]))
         }
-        panel = AddPanel(centre - 270, 460, 640, 560, table)
+        // A window takes a texture whose sides are powers of two: one pixel higher would double this one.
+        panel = AddPanel(centre - 270, 460, 640, 512, table)
         WindowSetTitle(panel, ::text.finished)
 
-        stars = [AddSprite("star", 200, 175), AddSprite("star", 320, 175), AddSprite("star", 440, 175)]
+        stars = [AddSprite("star", 200, 165), AddSprite("star", 320, 165), AddSprite("star", 440, 165)]
         foreach (star in stars)
             WindowSetParent(star, panel)
         hint = AddHint(Label(::text.again, 32))

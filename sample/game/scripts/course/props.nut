@@ -76,6 +76,11 @@ class Crate extends Obstacle {
         ItemUpdateInertiaTensorFromCollision(item)
     }
 
+    // A class outlives its scene, so the list would grow with every load. Crates only ever go all together.
+    function OnDelete(item) {
+        all.clear()
+    }
+
     function OnUpdate(item) {
         if (ItemGetPosition(item).y < 10 * ABYSS)
             ItemSleep(item)

@@ -42,7 +42,8 @@ void nWiiGXRenderer::BuildLightSetup()
     if (!view_item)
         return;
 
-    nRendererPropertyComm request{.user_data = property_user_data, .position = view_item->GetMatrix().GetTranslation(), .volume = &frustum};
+    nRendererPropertyComm request{
+        .user_data = property_user_data, .position = view_item->GetMatrix().GetTranslation(), .volume = &frustum};
     property_callback(nRendererPropertyId::LightsInVolume, request);
     if (request.answered) {
         light_count = std::min(request.light_count, nRendererPropertyComm::max_lights);
@@ -55,7 +56,8 @@ void nWiiGXRenderer::CommitLightSetup()
     for (unsigned i = 0; i < light_count; ++i) {
         GXLightObj gx_light; // Dark, for a light that has been deleted.
         if (nLight* light = lights[i]; light && view_item)
-            gx_light = {PlaceLight(*light, view_item->GetInverseMatrix()), ToGXColor(light->diffuse_color * light->diffuse_intensity)};
+            gx_light = {PlaceLight(*light, view_item->GetInverseMatrix()),
+                        ToGXColor(light->diffuse_color * light->diffuse_intensity)};
         GXLoadLightObjImm(&gx_light, static_cast<GXLightID>(GX_LIGHT0 << i));
     }
 }

@@ -89,7 +89,8 @@ const char* DrawLine(const nRasterFont& font, const char* text, nVector2 pen, fl
 
 } // namespace
 
-void nWiiGXRenderer::Triangle3D(const nVector* positions, const nColor* colors, const nUV* uvs, const nTexture* texture, std::uint32_t)
+void nWiiGXRenderer::Triangle3D(const nVector* positions, const nColor* colors, const nUV* uvs, const nTexture* texture,
+                                std::uint32_t)
 {
     const GX_TextureData* data = uvs ? GXDataOf(texture) : nullptr;
     const OverlayScope overlay(colors, data != nullptr);
@@ -118,7 +119,8 @@ void nWiiGXRenderer::Write(const nRasterFont& font, const char* text, float x, f
 
     const OverlayScope overlay(color, true);
     for (const char* line = text; *line; y += 0.5f * size * font.GetHeight()) {
-        const float start = alignment == WriterAlignMiddle ? x - x_scale * 0.25f * size * font.ComputeLineWidth(line) : left;
+        const float start =
+            alignment == WriterAlignMiddle ? x - x_scale * 0.25f * size * font.ComputeLineWidth(line) : left;
         const char* end = DrawLine(font, line, {start, y}, size, x_scale);
         line = *end ? end + 1 : end;
     }

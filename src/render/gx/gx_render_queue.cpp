@@ -39,7 +39,8 @@ void SetupDepthAndBlending(const nMaterial& material)
         GXSetZMode(true, GX_LESS, false);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE);
     } else {
-        GXSetZMode(true, material.render_word & nMaterial::NoZTest ? GX_ALWAYS : GX_LESS, !(material.render_word & nMaterial::NoZWrite));
+        GXSetZMode(true, material.render_word & nMaterial::NoZTest ? GX_ALWAYS : GX_LESS,
+                   !(material.render_word & nMaterial::NoZWrite));
         GXSetBlendMode(material.blended ? GX_BM_BLEND : GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA);
     }
 }
@@ -48,7 +49,8 @@ void SetupDepthAndBlending(const nMaterial& material)
 void SetupAlphaTest(const nMaterial& material, float item_alpha)
 {
     const std::uint8_t threshold = ToColorByte(material.alpha_threshold);
-    const bool all_pass = !material.GetChannelStage(nMaterial::Channel::Opacity, true) && ToColorByte(item_alpha) > threshold;
+    const bool all_pass =
+        !material.GetChannelStage(nMaterial::Channel::Opacity, true) && ToColorByte(item_alpha) > threshold;
     GXSetAlphaCompare(all_pass ? GX_ALWAYS : GX_GREATER, threshold);
 }
 

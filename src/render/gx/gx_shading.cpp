@@ -81,7 +81,8 @@ private:
     void SetupTexGen(const TextureStage& stage)
     {
         const auto* data = GXDataOf(stage.texture.Get());
-        BindTexture(data ? data->object : GXTexObj{}, GX_TG_MTX2x4, SourceOf(stage), LoadTextureMatrix(stage.uv_matrix));
+        BindTexture(data ? data->object : GXTexObj{}, GX_TG_MTX2x4, SourceOf(stage),
+                    LoadTextureMatrix(stage.uv_matrix));
     }
 
     GXTexMtx LoadTextureMatrix(const nMatrix4& matrix)

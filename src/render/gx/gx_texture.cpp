@@ -74,7 +74,8 @@ bool nWiiGXRenderer::SetupTexture(nTexture* texture)
 
     nSystemScope area(Area::Renderer);
     if (texture->isValid()) {
-        LOG_HEADING << "Setting up texture '" << texture->name << "' (" << texture->GetWidth() << "x" << texture->GetHeight() << ").";
+        LOG_HEADING << "Setting up texture '" << texture->name << "' (" << texture->GetWidth() << "x"
+                    << texture->GetHeight() << ").";
     } else {
         LOG_ERROR << "Uploading default texture in place of '" << texture->name << "'.";
         texture->AllocAs(replacement_size, replacement_size, nPixelFormat::RGBA8);

@@ -7,7 +7,8 @@
 
 namespace {
 
-MATCHER_P2(HasColor, expected, tolerance, "is within " + testing::PrintToString(tolerance) + " of " + testing::PrintToString(expected))
+MATCHER_P2(HasColor, expected, tolerance,
+           "is within " + testing::PrintToString(tolerance) + " of " + testing::PrintToString(expected))
 {
     return IsNearColor(arg, expected, tolerance);
 }
@@ -40,22 +41,25 @@ Patch FindPatch(const console::TvPicture& picture, GXColor color, int tolerance)
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
             if (IsNearColor(picture.At(x, y), color, tolerance))
-                patch = {patch.count + 1, std::min(patch.left, x), std::min(patch.top, y), std::max(patch.right, x + 1), y + 1};
+                patch = {patch.count + 1, std::min(patch.left, x), std::min(patch.top, y), std::max(patch.right, x + 1),
+                         y + 1};
     return patch.count > 0 ? patch : Patch{};
 }
 
 testing::Matcher<Patch> Spans(double left, double top, double right, double bottom, double tolerance)
 {
     const auto edge = [&](const char* name, int Patch::*field, double expected) {
-        return testing::Field(name, field, testing::AllOf(testing::Ge(expected - tolerance), testing::Le(expected + tolerance)));
+        return testing::Field(name, field,
+                              testing::AllOf(testing::Ge(expected - tolerance), testing::Le(expected + tolerance)));
     };
-    return testing::AllOf(edge("left", &Patch::left, left), edge("top", &Patch::top, top), edge("right", &Patch::right, right),
-                          edge("bottom", &Patch::bottom, bottom));
+    return testing::AllOf(edge("left", &Patch::left, left), edge("top", &Patch::top, top),
+                          edge("right", &Patch::right, right), edge("bottom", &Patch::bottom, bottom));
 }
 
 void PrintTo(const Patch& patch, std::ostream* out)
 {
-    *out << patch.count << " pixels from (" << patch.left << ", " << patch.top << ") to (" << patch.right << ", " << patch.bottom << ")";
+    *out << patch.count << " pixels from (" << patch.left << ", " << patch.top << ") to (" << patch.right << ", "
+         << patch.bottom << ")";
 }
 
 console::TvPicture LoadScreenshot(const std::string& path)

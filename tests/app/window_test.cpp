@@ -75,6 +75,15 @@ TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
     EXPECT_EQ(program->Wait(), 0);
 }
 
+TEST_F(WindowTest, ASecondCloseEndsEvenAScriptThatNeverReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", R"(print("stuck"); while (true) {})"));
+    ASSERT_TRUE(program->AwaitErrors("[S] stuck"));
+    desktop.CloseWindow();
+    desktop.CloseWindow();
+    EXPECT_EQ(program->Wait(), 0);
+}
+
 TEST_F(WindowTest, AStopScreenStaysUntilTheWindowIsClosed)
 {
     ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", "nonsense()"));

@@ -1,6 +1,7 @@
 #include "platform/input/host_input.h"
 
 #include "platform/console.h"
+#include "platform/input/close_watch.h"
 #include "platform/input/controllers.h"
 #include "platform/os/buttons.h"
 #include "platform/os/quit.h"
@@ -205,6 +206,7 @@ void ConnectHostInput()
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SetWindowEventHook(HandleHostEvent);
     AtPowerOff(DisconnectHostInput);
+    StartCloseWatch();
 }
 
 void HandleHostEvent(const SDL_Event& event)

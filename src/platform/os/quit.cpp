@@ -26,12 +26,6 @@ bool NoteRequest()
     return requested.exchange(true);
 }
 
-void OnSignal(int)
-{
-    if (NoteRequest())
-        _exit(EXIT_SUCCESS);
-}
-
 } // namespace
 
 void RequestQuit()
@@ -40,10 +34,16 @@ void RequestQuit()
         OSShutdownSystem();
 }
 
+void RequestQuitFromOutside()
+{
+    if (NoteRequest())
+        _exit(EXIT_SUCCESS);
+}
+
 void CatchQuitSignals()
 {
     struct sigaction action = {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = [](int) { RequestQuitFromOutside(); };
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM})
         sigaction(signal, &action, nullptr);

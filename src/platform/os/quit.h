@@ -7,6 +7,10 @@ namespace console {
 /// The first request presses POWER, which the game may put off or ignore. The second ends the program at once.
 void RequestQuit();
 
+/// The same from a signal handler or another host thread. The console may be in the middle of anything, so a second
+/// request ends the program without the power-off hooks.
+void RequestQuitFromOutside();
+
 /// Has the two signals count as requests. They work even while a script never returns.
 void CatchQuitSignals();
 

@@ -11,9 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifdef KESTROVA_ASAN
@@ -35,11 +37,16 @@ struct Window {
     SDL_Window* handle = nullptr;
     SDL_GLContext context = nullptr;
     bool headless = true;
+    bool pumped = false;                         ///< Since TakeNeglectedCloses last looked.
     std::optional<std::uint64_t> painted_serial; ///< Nothing when the window must be painted whatever the TV shows.
 };
 
 Window window;
 std::function<void(const SDL_Event&)> event_hook;
+
+/// Lets one host thread at a time at the window and its events. An event may stop the program, whose stop screen then
+/// pumps the window from within.
+std::recursive_mutex window_mutex;
 
 [[noreturn]] void GiveUp(const char* need, const char* reason)
 {
@@ -145,6 +152,7 @@ void Paint()
 
 void OpenWindow()
 {
+    const std::lock_guard lock(window_mutex);
     const bool headless = GetConfig().headless;
     if (window.handle && window.headless == headless)
         return;
@@ -164,9 +172,25 @@ void PumpWindow()
 {
     if (window.headless)
         return;
+    const std::lock_guard lock(window_mutex);
+    window.pumped = true;
     HandleEvents();
     if (window.painted_serial != GetTvSerial())
         Paint();
+}
+
+int TakeNeglectedCloses()
+{
+    const std::unique_lock lock(window_mutex, std::try_to_lock);
+    if (!lock || window.headless || std::exchange(window.pumped, false))
+        return 0;
+
+    // SDL asks for this on the window's own thread, for the sake of hosts that tie events to it. X11 and Wayland don't.
+    SDL_PumpEvents();
+    int closes = 0;
+    for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;)
+        ++closes;
+    return closes;
 }
 
 PicturePoint WindowToPicture(int x, int y)

@@ -19,6 +19,10 @@ void SetWindowEventHook(std::function<void(const SDL_Event&)> hook);
 /// Handles the host's waiting events and repaints the window if it needs that. Every retrace does this.
 void PumpWindow();
 
+/// For another host thread. If the window has not been pumped since the last call, takes the `SDL_QUIT`s out of the
+/// host's waiting events and counts them. All other events wait for `PumpWindow`.
+int TakeNeglectedCloses();
+
 /// -1 to 1 across the picture, x to the right and y down; beyond that on the bars beside it.
 struct PicturePoint {
     float x = 0;

@@ -61,6 +61,26 @@ bool IsCaught()
     EndProcess(EXIT_SUCCESS);
 }
 
+/// The console's own messages are Latin-1, while a script's may be UTF-8, as the host's terminal is. In UTF-8 a byte
+/// that is a Latin-1 letter always has a continuation byte behind it.
+void PrintLineAsUtf8(std::string_view text)
+{
+    constexpr int lead = 0xC0;
+    constexpr int continuation = 0x80;
+    constexpr int payload_width = 6;
+    const auto byte_at = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int byte = byte_at(i);
+        if (byte >= lead && (byte_at(i + 1) & lead) != continuation)
+            std::fprintf(stderr, "%c%c", lead | byte >> payload_width, continuation | (byte & ~lead));
+        else
+            std::fputc(byte, stderr);
+    }
+    if (!text.ends_with('\n'))
+        std::fputc('\n', stderr);
+}
+
 /// Allocates nothing before the text is out, since the reason may be that memory has run out. If that makes the rest
 /// panic in turn, the process ends at once.
 [[noreturn]] void Stop(ExitReason reason, const char* text, OSColor foreground = {}, OSColor background = {})
@@ -70,7 +90,7 @@ bool IsCaught()
         ReturnToCatcher({reason, std::string(message), foreground, background});
 
     OSDisableInterrupts();
-    std::fprintf(stderr, "%s%s", message.data(), message.ends_with('\n') ? "" : "\n");
+    PrintLineAsUtf8(message);
     if (stopped.exchange(true))
         _exit(EXIT_FAILURE);
 

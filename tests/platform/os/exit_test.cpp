@@ -77,6 +77,8 @@ protected:
 TEST_F(ExitDeathTest, AStopPrintsShowsRunsTheHooksAndFails)
 {
     EXPECT_EXIT(Leave([] { OSPanic("src/a.cpp", 7, "%n\n"); }), ExitedWithCode(1), "^a.cpp:7: %n\nscreen:%n\nhook$");
+    EXPECT_EXIT(Leave([] { OSFatal({}, {}, "Latin-1 \351t\351, UTF-8 été"); }), ExitedWithCode(1),
+                "^Latin-1 été, UTF-8 été\n");
 }
 
 TEST_F(ExitDeathTest, LeavingRunsTheHooksAndNothingElse)

@@ -89,6 +89,7 @@ void WIIHome::Preload()
 {
     if (preloaded)
         return;
+    tv_format = VIGetTvFormat();
     Create(Wii::IsWidescreen());
     preloaded = true;
 }

@@ -55,6 +55,35 @@ protected:
         const auto file = WiiSaveMngr::GetMetafile(slot);
         return file ? file->GetTag("Level;")->GetInt() : 0;
     }
+
+    /// What the flash holds before a save. Each leads through other calls.
+    enum Start { NoSave, WholeSave, SaveWithoutBanner };
+    static constexpr Start all_starts[] = {NoSave, WholeSave, SaveWithoutBanner};
+
+    void Prepare(Start start) const
+    {
+        WiiSaveMngr::DeleteSaveFile();
+        if (start != NoSave)
+            SaveLevel(1);
+        if (start == SaveWithoutBanner)
+            std::filesystem::remove(FlashPath(banner_path));
+    }
+
+    /// What the next run finds after a save of level 2 was cut short, and that it can save again.
+    static void ExpectWholeSave(Start start)
+    {
+        WiiErrorMngr::CancelLastError();
+        WiiSaveMngr::Init(1, 128, 2);
+        const bool exists = WiiSaveMngr::SaveFileExists();
+        EXPECT_EQ(LoadLevel() != 0, exists);
+        EXPECT_THAT(LoadLevel(), testing::AnyOf(start == NoSave ? 0 : 1, 2));
+
+        // The first may only make up for the banner.
+        SaveLevel(3);
+        SaveLevel(3);
+        EXPECT_EQ(LoadLevel(), 3);
+        EXPECT_EQ(LastErrorId, 13);
+    }
 };
 
 TEST_F(SaveTest, BothFilesHaveTheirExactBytes)
@@ -85,40 +114,43 @@ TEST_F(SaveTest, BothFilesHaveTheirExactBytes)
 
 TEST_F(SaveTest, AFailureAtAnyCallLeavesTheOldSaveOrTheNew)
 {
-    for (const int old_level : {0, 1}) {
-        bool met_fault = true;
-        for (int call = 1; met_fault; ++call) {
-            WiiSaveMngr::DeleteSaveFile();
-            if (old_level != 0)
-                SaveLevel(old_level);
+    for (const Start start : all_starts) {
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(testing::Message() << "start " << start << ", call " << call);
+            Prepare(start);
             const int calls_before = console::GetFlashCallCount();
             console::FailFlashCall(call);
             SaveLevel(2);
-            met_fault = console::GetFlashCallCount() - calls_before >= call;
             console::FailFlashCall(0);
-
-            EXPECT_EQ(LastErrorId, met_fault ? 5 : 13) << call;
-            EXPECT_THAT(LoadLevel(), testing::AnyOf(2, met_fault ? old_level : 2)) << call;
             EXPECT_EQ(WIIHome::enableFlags, 0u);
+            if (console::GetFlashCallCount() - calls_before < call)
+                break;
+
+            EXPECT_EQ(LastErrorId, 5);
+            ExpectWholeSave(start);
         }
+        EXPECT_EQ(LastErrorId, 13);
+        EXPECT_EQ(LoadLevel(), start == SaveWithoutBanner ? 1 : 2);
     }
 }
 
-TEST_F(SaveTest, APowerCutAtAnyCallLeavesTheOldSave)
+TEST_F(SaveTest, APowerCutAtAnyCallLeavesTheOldSaveOrTheNew)
 {
     // The child must share this flash, so it is forked and not run afresh.
     GTEST_FLAG_SET(death_test_style, "fast");
-    SaveLevel(1);
-    const int calls_before = console::GetFlashCallCount();
-    SaveLevel(1);
-    const int calls = console::GetFlashCallCount() - calls_before;
+    for (const Start start : all_starts) {
+        Prepare(start);
+        const int calls_before = console::GetFlashCallCount();
+        SaveLevel(2);
+        const int calls = console::GetFlashCallCount() - calls_before;
 
-    for (int call = 1; call <= calls; ++call) {
-        EXPECT_EXIT((console::KillAtFlashCall(call), SaveLevel(2)), testing::KilledBySignal(SIGKILL), "");
-        EXPECT_EQ(LoadLevel(), 1) << call;
+        for (int call = 1; call <= calls; ++call) {
+            SCOPED_TRACE(testing::Message() << "start " << start << ", call " << call);
+            Prepare(start);
+            EXPECT_EXIT((console::KillAtFlashCall(call), SaveLevel(2)), testing::KilledBySignal(SIGKILL), "");
+            ExpectWholeSave(start);
+        }
     }
-    SaveLevel(3);
-    EXPECT_EQ(LoadLevel(), 3);
 }
 
 TEST_F(SaveTest, ARefusedSaveSaysSoAndKeepsTheOldOne)

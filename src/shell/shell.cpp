@@ -10,6 +10,7 @@
 void Wii::InstallShell()
 {
     static WiiDiscScreens disc_screens;
+    disc_screens = {};
     nIODiskFS::listener = &disc_screens;
     nIONandFS::notify_error = WiiErrorMngr::NotifyError;
     OSSetResetCallback(WIIHome::ResetCallback);

@@ -1,4 +1,5 @@
 #include "platform/dvd/dvd.h"
+#include "platform/gx/gx.h"
 #include "platform/input/events_file.h"
 #include "platform/os/interrupt.h"
 #include "shell/error/error_manager.h"
@@ -131,6 +132,26 @@ TEST_F(ErrorTest, AReadWaitsBehindAMessageAndThenGivesEverythingBack)
     EXPECT_TRUE(engine.LoadCallbackIsEnabled());
     EXPECT_EQ(mixer.calls.front(), "HoldMixer");
     EXPECT_THAT(mixer.calls, testing::Contains("ResumeMixer").Times(1));
+    nEngine::UpdateClock();
+    EXPECT_LT(nEngine::GetClock() - clock, 100);
+}
+
+TEST_F(ErrorTest, EachInterruptionOfOneFrameGivesBackItsTimeAndStates)
+{
+    WriteDiscFile("level", "data");
+    engine.EndDraw();
+    const int clock = nEngine::GetClock();
+    console::Alarm player(console::InsertDisc);
+
+    for (const GXCullMode mode : {GX_CULL_NONE, GX_CULL_BACK}) {
+        GXSetCullMode(mode);
+        player.Set(OSGetTime() + OSSecondsToTicks(1));
+        console::EjectDisc();
+        EXPECT_EQ(nStream::FileLoad("disc:level").Text(), "data");
+        GXCullMode found = GX_CULL_NONE;
+        GXGetCullMode(&found);
+        EXPECT_EQ(found, mode);
+    }
     nEngine::UpdateClock();
     EXPECT_LT(nEngine::GetClock() - clock, 100);
 }

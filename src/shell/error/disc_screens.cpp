@@ -5,6 +5,8 @@
 #include "shell/home/home_menu.h"
 #include "shell/shell.h"
 
+#include <utility>
+
 void WiiDiscScreens::OnDrivePolled()
 {
     WIIHome::HandlePowerAndReset();
@@ -14,12 +16,13 @@ void WiiDiscScreens::OnDrivePolled()
 void WiiDiscScreens::BeginInterruption()
 {
     WiiStandardInteruptionPreprocess(true);
-    render_states.SaveRenderingStates();
+    CoverGame();
     Wii::EndInterruptedFrame();
 }
 
 void WiiDiscScreens::ShowErrorScreen(const nString& text)
 {
+    CoverGame();
     // Without its disc the game could not start again.
     Wii::ForceReturnToMenuInsteadOfReset(true);
     Wii::EnableResetAndPowerButtons(true, false);
@@ -30,20 +33,16 @@ void WiiDiscScreens::ShowErrorScreen(const nString& text)
 
 void WiiDiscScreens::ShowLoadingScreen(const nString& text)
 {
+    CoverGame();
     WiiErrorMngr::DisplayMessageWithRomFont(text);
 }
 
 bool WiiDiscScreens::ResumeLoading()
 {
-    const std::optional<bool> was_enabled = WiiGetLoadCallbackSavedState();
-    if (!was_enabled.has_value())
-        return false;
-
-    // The rest of the interrupted frame is drawn, and the clock advanced, before the frame is repaired.
-    render_states.RestoreRenderingStates();
-    nEngine::EatDeltaClock();
+    UncoverGame();
+    const bool was_enabled = WiiGetLoadCallbackSavedState().value_or(false);
     WiiRestoreLoadCallbackState();
-    return *was_enabled;
+    return was_enabled;
 }
 
 void WiiDiscScreens::RepairFrame()
@@ -63,4 +62,18 @@ nString WiiDiscScreens::GetErrorText(WiiErrorMngr::WiiError error)
 void WiiDiscScreens::StopProgram(const nString& text)
 {
     WiiErrorMngr::StopProgram(text);
+}
+
+void WiiDiscScreens::CoverGame()
+{
+    if (!std::exchange(covering, true))
+        render_states.SaveRenderingStates();
+}
+
+void WiiDiscScreens::UncoverGame()
+{
+    if (!std::exchange(covering, false))
+        return;
+    render_states.RestoreRenderingStates();
+    nEngine::EatDeltaClock();
 }

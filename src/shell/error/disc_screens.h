@@ -16,5 +16,11 @@ public:
     void StopProgram(const nString& text) override;
 
 private:
+    /// Before anything is drawn over the game. One frame's reads may lose the disc more than once.
+    void CoverGame();
+    /// The rest of the interrupted frame is drawn, and the clock advanced, before the frame is repaired.
+    void UncoverGame();
+
     RenderStateHolder render_states;
+    bool covering = false;
 };

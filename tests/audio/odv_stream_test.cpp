@@ -123,6 +123,24 @@ TEST_F(MediaStream, CutAndDamagedFilesAreRefusedOrEnd)
     }
 }
 
+TEST_F(MediaStream, SizesInTheHeadersAreNotTrusted)
+{
+    using namespace std::string_view_literals;
+    const std::string whole = EncodeOgg(Music(2000, 2), 2);
+    const size_t encoder_name = whole.find("\3vorbis") + 7;
+    const size_t comment_count = encoder_name + 4 + whole[encoder_name];
+    const size_t first_book = whole.find("BCV") + 3;
+    const std::tuple<const char*, size_t, std::string_view> cases[] = {
+        {"a name of 2 GiB", encoder_name, "\xF0\xFF\xFF\x7F"},
+        {"a name of negative length", encoder_name, "\0\0\0\xF0"sv},
+        {"two billion comments", comment_count, "\xFF\xFF\xFF\x7F"},
+        {"a book of 65,535 dimensions", first_book, "\xFF\xFF"},
+        {"a book with more codes than fit", first_book + 5, "\0\0\0"sv},
+    };
+    for (const auto& [what, offset, bytes] : cases)
+        EXPECT_FALSE(Open(std::string(whole).replace(offset, bytes.size(), bytes))) << what;
+}
+
 TEST_F(MediaStream, PacesVideoAndLimitsTheStep)
 {
     files.Put("a.ogg", EncodeOgg(Music(2000, 1), 1));

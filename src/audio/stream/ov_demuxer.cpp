@@ -1,6 +1,7 @@
 #include "audio/stream/ov_demuxer.h"
 
 #include "audio/stream/odv_stream.h"
+#include "audio/stream/vorbis_headers.h"
 #include "foundation/system/log.h"
 #include "platform/ax/pcm.h"
 
@@ -75,6 +76,8 @@ bool oDV_OVDemuxer::OpenDecoder()
     held = 0;
     samples_to_skip = 0;
     TopUpWindow();
+    if (!AreVorbisHeadersSafe(std::span(window).first(held)))
+        return false;
 
     int used = 0;
     int error = 0;

@@ -243,6 +243,13 @@ TEST_F(Text, HostileInputStaysWithinTheClip)
         }
     }
 
+    // Rendering a huge glyph is slow, so measuring a text must not.
+    Measure("~~Size(99999)W");
+    const unsigned index = state.font->GetGlyphIndex('W');
+    const nGlyph measured = *state.font->GetGlyph(index);
+    EXPECT_TRUE(measured.coverage.empty());
+    EXPECT_EQ(std::ssize(state.font->GetRenderedGlyph(index)->coverage), measured.columns * measured.rows);
+
     state.tracking = state.heading = 0;
     EXPECT_EQ(Measure(many.c_str(), 1).y1, 2000 * oracle.LineHeight());
     EXPECT_EQ(Paint(many.c_str(), {-5, -8, 500, 500}, {-most, -most, most, most}).x1, all.x1);

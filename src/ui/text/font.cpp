@@ -66,25 +66,26 @@ Subpixels nWindowSystemFont::GetKerning(unsigned previous, unsigned next) const
     return delta.x;
 }
 
-const nGlyph* nWindowSystemFont::GetGlyph(unsigned index)
+const nGlyph* nWindowSystemFont::FindGlyph(unsigned index, bool rendered)
 {
     if (glyph_bytes > max_glyph_bytes) {
         glyphs.clear();
         glyph_bytes = 0;
     }
 
-    const auto [entry, is_new] = glyphs.try_emplace(static_cast<std::uint64_t>(pixel_size) << 32 | index);
+    const std::uint64_t variant = 2 * pixel_size + (rendered ? 1 : 0);
+    const auto [entry, is_new] = glyphs.try_emplace(variant << 32 | index);
     std::optional<nGlyph>& glyph = entry->second;
     if (is_new) {
-        glyph = RenderGlyph(index);
+        glyph = LoadGlyph(index, rendered);
         glyph_bytes += sizeof(*entry) + (glyph ? glyph->coverage.size() : 0);
     }
     return glyph ? &*glyph : nullptr;
 }
 
-std::optional<nGlyph> nWindowSystemFont::RenderGlyph(unsigned index) const
+std::optional<nGlyph> nWindowSystemFont::LoadGlyph(unsigned index, bool rendered) const
 {
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+    if (FT_Load_Glyph(face, index, rendered ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0)
         return std::nullopt;
 
     const FT_GlyphSlotRec& slot = *face->glyph;
@@ -96,6 +97,9 @@ std::optional<nGlyph> nWindowSystemFont::RenderGlyph(unsigned index) const
     glyph.top = slot.bitmap_top;
     glyph.columns = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
+    if (!rendered)
+        return glyph;
+
     glyph.coverage.reserve(std::size_t{bitmap.width} * bitmap.rows);
     for (unsigned y = 0; y < bitmap.rows; ++y)
         for (unsigned x = 0; x < bitmap.width; ++x)

@@ -16,7 +16,7 @@ using Subpixels = std::int64_t;
 inline constexpr int subpixel_bits = 6;
 inline constexpr Subpixels subpixels_per_pixel = 1 << subpixel_bits;
 
-/// A glyph rendered at one size.
+/// A glyph at one size.
 struct nGlyph {
     Subpixels advance = 0;
     Subpixels height = 0; ///< Of its outline.
@@ -24,11 +24,11 @@ struct nGlyph {
     int top = 0;          ///< Pixels from the baseline up to the bitmap's top edge.
     int columns = 0;
     int rows = 0;
-    std::vector<std::uint8_t> coverage; ///< Row by row, from the top.
+    std::vector<std::uint8_t> coverage; ///< Row by row, from the top. Empty unless it has been rendered.
 };
 
 /// A TrueType font, which `nScene2D::OpenFont` opens. It has one current size, shared by all who use it, and keeps the
-/// glyphs it has rendered.
+/// glyphs it has loaded.
 class nWindowSystemFont final : public nLinkedListEntryId, public nWeakTarget {
 public:
     static constexpr int max_pixel_size = 2048;
@@ -49,20 +49,24 @@ public:
     unsigned GetGlyphIndex(char32_t character) const;
     /// What to add to the advance of `previous` when `next` follows it.
     Subpixels GetKerning(unsigned previous, unsigned next) const;
-    /// Null when the glyph does not load. Valid until the next call.
-    const nGlyph* GetGlyph(unsigned index);
+    /// The glyph's measures alone, which cost the same at any size. Null when it does not load. Valid until the next
+    /// call of this or of `GetRenderedGlyph`.
+    const nGlyph* GetGlyph(unsigned index) { return FindGlyph(index, false); }
+    /// The same with its coverage, which can take megabytes.
+    const nGlyph* GetRenderedGlyph(unsigned index) { return FindGlyph(index, true); }
 
     bool kerning = true;
 
 private:
     nWindowSystemFont() = default;
 
-    std::optional<nGlyph> RenderGlyph(unsigned index) const;
+    const nGlyph* FindGlyph(unsigned index, bool rendered);
+    std::optional<nGlyph> LoadGlyph(unsigned index, bool rendered) const;
 
     nString path;
     nFileData file; ///< The face reads from it for as long as it is open.
     FT_FaceRec_* face = nullptr;
     int pixel_size = 0;
-    std::unordered_map<std::uint64_t, std::optional<nGlyph>> glyphs; ///< By size and index.
+    std::unordered_map<std::uint64_t, std::optional<nGlyph>> glyphs; ///< By size, rendering and index.
     std::size_t glyph_bytes = 0;
 };

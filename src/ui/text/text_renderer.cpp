@@ -162,12 +162,18 @@ private:
     std::optional<Break> last_break;
 };
 
-/// Paints a glyph whose pen position is at `x` on the baseline `y`. `clip` lies within the picture.
+/// The pixels of a glyph whose pen position is at `x` on the baseline `y`.
+nRect<int> PlaceGlyph(const nGlyph& glyph, int x, int y)
+{
+    return nRect<int>{0, 0, glyph.columns, glyph.rows}.Offset(x + glyph.left, y - glyph.top);
+}
+
+/// Paints a rendered glyph at such a position. `clip` lies within the picture.
 void PaintGlyph(const nGlyph& glyph, nPicture& picture, const TextState& state, int x, int y, const nRect<int>& clip)
 {
     const auto channel = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
     const nPixel color{channel(state.r), channel(state.g), channel(state.b), channel(state.a)};
-    const nRect<int> box = nRect<int>{0, 0, glyph.columns, glyph.rows}.Offset(x + glyph.left, y - glyph.top);
+    const nRect<int> box = PlaceGlyph(glyph, x, y);
     const nRect<int> visible = box.Intersection(clip);
 
     for (int row = visible.y0; row < visible.y1; ++row) {
@@ -277,8 +283,10 @@ void TextRenderer::DrawSubString(const SubString& line, nPicture& picture, TextS
         const nGlyph* glyph = state.font->GetGlyph(character.glyph_index);
         const int x = ToPixels(pen.x);
         pen.x += Advance(state, glyph) + (*position == ' ' ? blank_extra : 0);
-        if (glyph && ToPixels(pen.x) >= visible.x0 && x < visible.x1)
-            PaintGlyph(*glyph, picture, state, x, baseline, visible);
+        const bool in_reach = glyph && ToPixels(pen.x) >= visible.x0 && x < visible.x1;
+        if (in_reach && !PlaceGlyph(*glyph, x, baseline).Intersection(visible).IsEmpty())
+            if (const nGlyph* rendered = state.font->GetRenderedGlyph(character.glyph_index))
+                PaintGlyph(*rendered, picture, state, x, baseline, visible);
         position += character.length;
     }
 }

@@ -85,7 +85,7 @@ void Tau::DropOverdueSteps(float step)
         if (listener)
             listener->PhysicStep(listener_data, false);
 
-        // At an absurd frequency a step is lost in the rounding, and the time owed would never be made up.
+        // After an absurdly long frame a step is lost in the rounding, and the time owed would never be made up.
         const float later = time_ahead + step;
         time_ahead = later == time_ahead ? step : later;
     }

@@ -12,6 +12,9 @@ namespace {
 constexpr int logged_node_size = 64;
 constexpr int logged_contact_size = 20;
 
+/// Even a step that is dropped takes time, so at a rate without limit a frame would never end.
+constexpr float max_frequency = System::clock_frequency;
+
 bool SetPassCount(int& count, int passes)
 {
     if (passes < 0 || passes > Tau::max_passes) {
@@ -131,7 +134,7 @@ void Tau::TransformConstraints()
 
 bool Tau::SetFrequency(float steps_per_second)
 {
-    if (steps_per_second < 0 || !std::isnormal(steps_per_second)) {
+    if (steps_per_second < 0 || steps_per_second > max_frequency || !std::isnormal(steps_per_second)) {
         LOG_WARNING << "Invalid physic frequency " << steps_per_second << " ignored.";
         return false;
     }

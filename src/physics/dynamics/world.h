@@ -43,7 +43,7 @@ public:
     /// Of either buffer. More would not fit in memory.
     static constexpr int max_capacity = 1 << 21;
     /// Of either kind, in one run of the solver. A step cannot be cut short, so more would freeze the game.
-    static constexpr int max_passes = 1 << 16;
+    static constexpr int max_passes = 1024;
 
     Tau();
     Tau(const Tau&) = delete;
@@ -87,7 +87,8 @@ public:
     int GetContactIteration() const { return contact_iteration; }
     int GetConstraintIteration() const { return constraint_iteration; }
 
-    /// These refuse, with a warning, a count outside 0 to `max_passes` and a frequency that is not positive and finite.
+    /// These refuse, with a warning, a count outside 0 to `max_passes`, and a frequency that is not positive or is
+    /// above that of the system clock.
     bool SetFrequency(float steps_per_second);
     bool SetContactIteration(int passes);
     bool SetConstraintIteration(int passes);

@@ -79,17 +79,17 @@ TEST_F(WorldTest, ASlowFrameDropsItsRemainingSteps)
     EXPECT_TRUE(log.Contains("Physic skipping 5 update(s)..."));
 
     // A step too short to register must not hang the frame.
-    world.SetFrequency(1e30f);
-    EXPECT_GT(world.Update(0.1f), 0);
+    EXPECT_GT(world.Update(1e9f), 0);
 }
 
 TEST_F(WorldTest, SettingsThatWouldHangOrCrashAreRefused)
 {
     using Limits = std::numeric_limits<float>;
-    for (const float frequency : {0.0f, -999.0f, Limits::infinity(), Limits::quiet_NaN(), Limits::denorm_min()})
+    for (const float frequency : {0.0f, -999.0f, 1e8f, Limits::infinity(), Limits::quiet_NaN(), Limits::denorm_min()})
         EXPECT_FALSE(world.SetFrequency(frequency));
     EXPECT_FALSE(world.SetContactIteration(-1));
     EXPECT_FALSE(world.SetConstraintIteration(-1));
+    EXPECT_FALSE(world.SetConstraintIteration(65536));
     EXPECT_FALSE(world.AllocateCollisionNode(-1, 10));
     EXPECT_FALSE(world.AllocateCollisionNode(10, std::numeric_limits<int>::max()));
     EXPECT_EQ(world.GetFrequency(), 75);

@@ -20,6 +20,10 @@ if(KESTROVA_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
+if(KESTROVA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Paths relative to the checkout let several checkouts share one cache.
 find_program(CCACHE ccache)
 if(CCACHE)

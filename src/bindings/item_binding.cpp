@@ -14,7 +14,7 @@ namespace {
 /// What the getters of a placement give for a null item.
 const IfNull nowhere(nVector(-1, -1, -1));
 
-constexpr unsigned pivot_row = 3;
+constexpr unsigned pivot_row = nMatrix4::translation_row;
 
 nItem& Base(nMItem& item)
 {

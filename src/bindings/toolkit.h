@@ -2,9 +2,9 @@
 
 // Small tools that the natives of several areas are written with.
 
+#include "foundation/math/bit_flag.h"
 #include "foundation/math/color.h"
 
-#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -12,12 +12,6 @@
 constexpr nVector Point(const nVector& v)
 {
     return {v.x, v.y, v.z};
-}
-
-/// Sets or clears the bits of `mask`.
-constexpr void SetBits(std::uint32_t& word, std::uint32_t mask, bool on)
-{
-    word = on ? word | mask : word & ~mask;
 }
 
 /// The values of one of the engine's lists, to be returned as a script array.

@@ -4,14 +4,11 @@
 #include "engine/device/null_renderer.h"
 #include "foundation/system/log.h"
 #include "foundation/system/rand.h"
-#include "foundation/system/system.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-
-static_assert(nEngine::ticks_per_second == System::clock_frequency);
 
 constexpr std::uint32_t random_seed = 77;
 constexpr int ticks_per_60hz_frame = 166;

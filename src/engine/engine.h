@@ -5,6 +5,7 @@
 #include "foundation/core/value_list.h"
 #include "foundation/core/weak_ref.h"
 #include "foundation/system/benchmark.h"
+#include "foundation/system/system.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ enum nToolMode : int {
 /// It must outlive everything that was made with it.
 class nEngine : public nWeakTarget {
 public:
-    static constexpr int ticks_per_second = 10'000;
+    static constexpr int ticks_per_second = System::clock_frequency;
     /// The `clock_scale` of real time.
     static constexpr int unit_clock_scale = 1000;
     /// Given to `LoadTexture`, this priority yields to the one in the texture's attribute file.

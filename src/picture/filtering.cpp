@@ -37,11 +37,6 @@ nColor Texel(const nPicture& picture, unsigned x, unsigned y)
 }
 
 /// Exact between equal colours, which a sum of weights is not.
-nColor Mix(const nColor& a, const nColor& b, float t)
-{
-    return a + (b - a) * t;
-}
-
 void Store(nPicture& picture, unsigned x, unsigned y, const nColor& color)
 {
     if (picture.GetPixelFormat().real) {
@@ -92,9 +87,9 @@ void nPicture::LowLevelSample(float u, float v, nColor& color, unsigned w, unsig
     }
     const Neighbours x(u, w > 0 ? std::min(w, width) : width);
     const Neighbours y(v, h > 0 ? std::min(h, height) : height);
-    const nColor top = Mix(Texel(*this, x.first, y.first), Texel(*this, x.second, y.first), x.fraction);
-    const nColor bottom = Mix(Texel(*this, x.first, y.second), Texel(*this, x.second, y.second), x.fraction);
-    color = Mix(top, bottom, y.fraction);
+    const nColor top = nColor::Lerp(Texel(*this, x.first, y.first), Texel(*this, x.second, y.first), x.fraction);
+    const nColor bottom = nColor::Lerp(Texel(*this, x.first, y.second), Texel(*this, x.second, y.second), x.fraction);
+    color = nColor::Lerp(top, bottom, y.fraction);
 }
 
 std::uint32_t nPicture::Sample(float u, float v, unsigned w, unsigned h) const

@@ -12,6 +12,8 @@ namespace {
 constexpr SQInteger initial_stack_size = 1024;
 /// The machine's own words for too many nested native calls.
 constexpr std::string_view nesting_error = "Native stack overflow";
+/// And for a function that is called with too few or too many arguments.
+constexpr std::string_view argument_count_error = "wrong number of parameters";
 
 /// Its address is what `EndScriptCall` throws.
 char end_of_call;
@@ -72,9 +74,17 @@ SQInteger SqRuntimeError(SQVM* vm)
     return 0;
 }
 
-/// After a failed call of the value on top of the stack, reports the two faults that the error handler never sees. The
-/// machine refuses a value that is no function without a word; and at its limit of nested native calls it cannot call
-/// the handler either. Null passes for a function that is absent.
+/// Whether the machine skips its error handler for this fault: at its limit of nested native calls it cannot call it,
+/// and a function that will not start it leaves to the native that made the call, if there is one.
+bool SkipsErrorHandler(SQVM* vm, std::string_view error)
+{
+    SQStackInfos caller;
+    return error == nesting_error ||
+           (error.starts_with(argument_count_error) && SQ_SUCCEEDED(sq_stackinfos(vm, 0, &caller)));
+}
+
+/// After a failed call of the value on top of the stack, reports the faults that the error handler never sees. One is
+/// a value that is no function, which the machine refuses without a word. Null passes for a function that is absent.
 void ReportUnhandledFault(SQVM* vm)
 {
     const SQObjectType callee = sq_gettype(vm, -1);
@@ -89,7 +99,7 @@ void ReportUnhandledFault(SQVM* vm)
         return;
     }
     sq_getlasterror(vm);
-    if (const char* error = GetString(vm, -1); error && error == nesting_error)
+    if (const char* error = GetString(vm, -1); error && SkipsErrorHandler(vm, error))
         ReportRuntimeError(vm, error);
 }
 

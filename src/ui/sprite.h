@@ -83,8 +83,6 @@ public:
     void ComputeMatrix();
     /// Sprite pixels to reference pixels, as of the last `Render` that had something to draw.
     const nMatrix3& GetWorldMatrix() const { return world_matrix; }
-    /// Sprite pixels to normalised device coordinates, likewise.
-    const nMatrix3& GetFinalMatrix() const { return final_matrix; }
 
     bool ExecCommand(nACECommand* command, float dt) override;
     /// With a null renderer it does everything but draw.
@@ -127,5 +125,5 @@ private:
 
     nMatrix3 local_matrix; ///< Rotation and position.
     nMatrix3 world_matrix;
-    nMatrix3 final_matrix;
+    nMatrix3 final_matrix; ///< Sprite pixels to normalised device coordinates.
 };

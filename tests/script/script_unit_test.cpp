@@ -41,7 +41,7 @@ protected:
                 function OnReset(me) { Vanish(); events.append(ObjectIsValid(me)) }
                 function OnDelete(me) { throw "failed" }
             }
-            class Confused { OnSetup = null; OnUpdate = 3 }
+            class Confused { OnSetup = null; OnUpdate = 3; function OnReset() {} }
             class Stillborn { constructor() { throw "failed" } }
         )");
     }
@@ -104,6 +104,16 @@ TEST_F(ScriptUnit, AnEventThatIsNeitherAFunctionNorNullIsAnError)
     EXPECT_FALSE(master.IsEnabled());
     EXPECT_EQ(runner.GetErrors(), "Error: attempt to call 'integer'\nCall stack (CS):\n");
     EXPECT_EQ(sq_gettop(master.GetVM()), top);
+}
+
+TEST_F(ScriptUnit, AnEventWithTheWrongParametersIsAnErrorEvenWhenANativeSendsIt)
+{
+    ScriptApi(master.GetVM()).Function("Reset", ".", "", [this] { events.OnReset(unit); });
+    unit.class_name = "Confused";
+    ASSERT_TRUE(unit.OpenScriptUnit());
+    runner.Run("Reset()");
+    EXPECT_FALSE(master.IsEnabled());
+    EXPECT_EQ(runner.GetErrors().rfind("Error: wrong number of parameters"), 0u);
 }
 
 TEST_F(ScriptUnit, AnEventThatKeepsCausingItselfIsAnError)

@@ -76,7 +76,6 @@ public:
 
     virtual bool OpenAudio() = 0;
     virtual void CloseAudio() = 0;
-    bool IsAudioOpen() const { return audio_open; }
     /// Once a frame: feeds the streams, loops those that have ended and releases those that have played out.
     virtual void Update();
     /// Silences the game while a system screen is up, until `ResumeMixer`.

@@ -91,7 +91,6 @@ public:
     virtual bool SetupAdditionalWindow(const void* system_handle, nRenderWindow* window) = 0;
     virtual void SetOutputWindow(const nRenderWindow* window) = 0;
     virtual void FreeWindow(nRenderWindow* window) = 0;
-    bool IsVideoOpen() const { return video_open; }
     /// The size in pixels of the output texture or, without one, of the video.
     nVector2 GetDimensions() const;
     /// The size of the frame in the pixels that `SetViewport` counts, which need not be square.

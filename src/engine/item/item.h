@@ -83,7 +83,6 @@ public:
     const nVector& GetScale() const { return channels.scale; }
     const nQuaternion& GetOrientationQuaternion() const { return channels.orientation; }
     nMath::rOrder GetRotationOrder() const { return rotation_order; }
-    OrientationMethod GetOrientationMethod() const { return orientation_method; }
     /// In world space. It is kept while `HasTarget` is clear.
     const nVector& GetTarget() const { return target; }
     /// For writing several values in place; follow with one `MarkTransformationDirty`.

@@ -26,7 +26,7 @@ void ReadTranslation(const nMetaTag& tag, nMatrix4WithInverse& matrix)
 {
     nVector translation;
     translation.FromMetaTag(tag);
-    matrix.SetRow(3, translation, true);
+    matrix.SetRow(nMatrix4::translation_row, translation, true);
 }
 
 } // namespace

@@ -132,13 +132,6 @@ public:
         return item;
     }
 
-    /// Moves `item` from whichever list holds it to the tail of this one. The handle stays valid.
-    void MoveToTail(Item& item)
-    {
-        items.Extract(&item);
-        items.Add(&item);
-    }
-
     /// False when `item` is null or belongs to another list.
     bool Erase(Item* item) { return items.Delete(item); }
     /// Removes the first item that holds `value`; false when there is none.
@@ -146,17 +139,6 @@ public:
     bool Remove(const Key& value)
     {
         return Erase(Find(value));
-    }
-
-    /// Removes every value that satisfies `matches` and returns how many.
-    template <class Predicate>
-    int RemoveIf(Predicate matches)
-    {
-        int removed = 0;
-        for (Item* item : items.Each<Item>())
-            if (matches(std::as_const(item->value)) && Erase(item))
-                ++removed;
-        return removed;
     }
 
     void Clear() { items.DeleteAll(); }

@@ -31,6 +31,9 @@ struct nColor {
     constexpr nColor& operator/=(float k) { return *this *= 1 / k; }
     constexpr bool operator==(const nColor&) const = default;
 
+    /// `a` at t = 0, `b` at t = 1; t is not clamped.
+    static constexpr nColor Lerp(const nColor& a, const nColor& b, float t) { return a + (b - a) * t; }
+
     /// The number 0xRRGGBBAA. Components are clamped to 0..1 and truncated: 0.5 gives 127.
     constexpr uint32_t AsIntegerRGBA() const { return AsByte(r) << 24 | AsByte(g) << 16 | AsByte(b) << 8 | AsByte(a); }
 

@@ -9,6 +9,8 @@
 /// `m` holds the matrix line by line and acts on column vectors, so the translation is (m[3], m[7], m[11]). As in
 /// `nMatrix3`, "row i" is the image of axis i, a stored column; row 3 is the translation.
 struct nMatrix4 {
+    static constexpr unsigned translation_row = 3;
+
     std::array<float, 16> m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     static const nMatrix4 static_identity;
@@ -46,7 +48,7 @@ struct nMatrix4 {
         m[4 * i + 2] = v.z;
         m[4 * i + 3] = w1 ? 1 : v.w;
     }
-    constexpr nVector GetTranslation() const { return GetRow(3); }
+    constexpr nVector GetTranslation() const { return GetRow(translation_row); }
 
     /// The transform that applies `linear`, then moves by `t`.
     [[nodiscard]] static constexpr nMatrix4 FromMatrix3(const nMatrix3& linear, const nVector& t = {})

@@ -1,5 +1,7 @@
 #include "foundation/system/rand.h"
 
+#include "foundation/math/math.h"
+
 #include <bit>
 
 namespace nRand {
@@ -48,7 +50,7 @@ float FRand(float limit)
 
 float FRRand(float from, float to)
 {
-    return from + (to - from) * NextFraction();
+    return nMath::Lerp(from, to, NextFraction());
 }
 
 } // namespace nRand

@@ -21,7 +21,6 @@ public:
     uint32_t Pull(void* destination, uint32_t size);
 
     uint32_t GetBlockSize() const { return block_size; }
-    uint32_t GetBlockCount() const { return block_count; }
 
     /// The blocks that are not completely written: all of them in an empty ring, none in a full one.
     uint32_t GetFreeBlockCount() const { return free_blocks; }

@@ -47,7 +47,6 @@ public:
 
     /// The unfrozen items, the latest first.
     const nLinkedList& GetItems() const { return unfrozen; }
-    const nLinkedList& GetFrozenItems() const { return frozen; }
     /// Pairs gather here, pass after pass, until the caller empties it.
     PairCache& GetCollisionMonitor() { return pairs; }
 

@@ -4,13 +4,6 @@ namespace {
 
 enum Command : int { ToPosition, OffsetPosition, ToOffset, ToScale, ToRotation, ToAlpha };
 
-constexpr unsigned translation_row = 3;
-
-nVector Approach(const nVector& from, const nVector& to, float share)
-{
-    return from + (to - from) * share;
-}
-
 } // namespace
 
 void nMItem::DefineCommands(nACEManager& manager)
@@ -29,17 +22,17 @@ bool nMItem::ExecCommand(nACECommand* command, float dt)
     const nVector goal{command->arguments[0], command->arguments[1], command->arguments[2]};
     // Each step covers its share of what is left, so the value arrives on time whatever else has moved it.
     const float share = dt / command->remaining;
+    constexpr unsigned row = nMatrix4::translation_row;
 
     switch (command->id) {
-    case ToPosition: item.SetPosition(Approach(item.GetPosition(), goal, share)); return true;
+    case ToPosition: item.SetPosition(nVector::Lerp(item.GetPosition(), goal, share)); return true;
     case OffsetPosition: item.SetPosition(item.GetPosition() + goal * (dt / command->duration)); return true;
     case ToOffset:
-        item.offset_matrix.SetRow(translation_row, Approach(item.offset_matrix.GetRow(translation_row), goal, share),
-                                  true);
+        item.offset_matrix.SetRow(row, nVector::Lerp(item.offset_matrix.GetRow(row), goal, share), true);
         item.MarkTransformationDirty();
         return true;
-    case ToScale: item.SetScale(Approach(item.GetScale(), goal, share)); return true;
-    case ToRotation: item.SetRotation(Approach(item.GetRotation(), goal * nMath::Radians(1), share)); return true;
+    case ToScale: item.SetScale(nVector::Lerp(item.GetScale(), goal, share)); return true;
+    case ToRotation: item.SetRotation(nVector::Lerp(item.GetRotation(), goal * nMath::Radians(1), share)); return true;
     case ToAlpha: item.alpha = nMath::Lerp(item.alpha, goal.x, share); return true;
     default: return nACEUnit::ExecCommand(command, dt);
     }

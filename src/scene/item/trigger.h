@@ -34,8 +34,6 @@ public:
     void PurgeItemList();
     /// If the item is inside, forgets it and sends "OnExitTrigger" and "OnItemExit".
     void DropItem(nMItem* item);
-    /// The `nTriggerItem`s, in order of entry.
-    const nLinkedList& GetInsideList() const { return inside_list; }
 
     void Update() override {}
     void Evaluate() override { ComputeMatrix(); }
@@ -52,5 +50,5 @@ private:
     void Retire() override;
     nTriggerItem* FindEntry(const nMItem& item) const;
 
-    nLinkedList inside_list;
+    nLinkedList inside_list; ///< The `nTriggerItem`s, in order of entry.
 };

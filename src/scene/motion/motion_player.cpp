@@ -170,7 +170,7 @@ void nMotionPlayer::StopAllMotions()
 
 void nMotionPlayer::SetPropagationFlag(std::uint32_t bits, bool set)
 {
-    motion_flags = set ? motion_flags | bits : motion_flags & ~bits;
+    SetBits(motion_flags, bits, set);
 }
 
 nMotion* nMotionPlayer::FindMotion(const nString& motion_name) const

@@ -46,6 +46,13 @@ concept IsNativeClass = requires
     NativeClass<T>::decl;
 };
 
+template <IsNativeClass T>
+SQInteger ReleaseNativeData(SQUserPointer data, SQInteger /*size*/)
+{
+    delete static_cast<T*>(data);
+    return 0;
+}
+
 /// Whether the value is an instance of `T`'s class or of one derived from it. If so, `data` receives what it owns,
 /// which is null when no constructor has run.
 template <IsNativeClass T>
@@ -54,15 +61,11 @@ bool GetNativeData(SQVM* vm, SQInteger index, T*& data)
     SQUserPointer pointer = nullptr;
     if (SQ_FAILED(sq_getinstanceup(vm, index, &pointer, NativeClass<T>::decl.Tag())))
         return false;
+    // The standard library's constructors, such as `blob`'s, put their own data into any instance they are called on.
+    if (pointer && sq_getreleasehook(vm, index) != ReleaseNativeData<T>)
+        return false;
     data = static_cast<T*>(pointer);
     return true;
-}
-
-template <IsNativeClass T>
-SQInteger ReleaseNativeData(SQUserPointer data, SQInteger /*size*/)
-{
-    delete static_cast<T*>(data);
-    return 0;
 }
 
 /// Pushes an instance that owns a copy of `value`, or null when a script has taken the class away.

@@ -89,7 +89,6 @@ public:
     bool IsHidden() const { return hidden; }
     /// Sizers and containers pass over a hidden widget. It stays dirty, so its window repaints every frame.
     void SetHidden(bool hide);
-    const Borders& GetBorders() const { return borders; }
     void SetBorders(const Borders& new_borders);
     void SetFormatSize(float width, float height);
     /// The widget's share of a sizer, in proportion to that of its siblings.

@@ -111,10 +111,9 @@ TEST(ValueList, AddsAndRemovesByValueAndByHandle)
 
     ntLinkedList<int> other = list;
     EXPECT_FALSE(other.Erase(two));
-    EXPECT_EQ(other.RemoveIf([](int value) { return value % 2 == 0; }), 4);
-    other.MoveToTail(*two);
+    EXPECT_TRUE(list.Erase(two));
     EXPECT_TRUE(list.Remove(4));
-    EXPECT_EQ(ValuesOf(other), (Values{1, 3, 2}));
+    EXPECT_EQ(ValuesOf(other), (Values{0, 1, 2, 3, 4, 2}));
     EXPECT_EQ(ValuesOf(list), (Values{0, 1, 3, 2}));
 
     ntLinkedList<nString> names;

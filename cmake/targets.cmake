@@ -1,44 +1,35 @@
 # The kinds of target the project is made of.
 
-# Sets `result` to the C++ sources in `folder` and below.
+# Sets `result` to the C++ sources in `folder` and below, but for the files or subfolders of it that follow.
 function(kestrova_sources result folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+    foreach(exception IN LISTS ARGN)
+        list(FILTER sources EXCLUDE REGEX "/${folder}/${exception}(/|$)")
+    endforeach()
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
-# A static library, or one of headers alone when there are no sources.
-function(kestrova_library name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "INCLUDE" "SOURCES;PUBLIC;PRIVATE")
-    if(arg_SOURCES)
-        add_library(${name} STATIC ${arg_SOURCES})
-        target_include_directories(${name} PUBLIC ${arg_INCLUDE})
-        target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
-    else()
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${arg_INCLUDE})
-        target_link_libraries(${name} INTERFACE ${arg_PUBLIC})
-    endif()
+# The static library of `folder`. Its headers are included by their paths from the calling directory.
+function(kestrova_library name folder)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PUBLIC;PRIVATE;EXCEPT")
+    kestrova_sources(sources ${folder} ${arg_EXCEPT})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
 # The library of one folder of src/. It stands on the layer declared before it.
 function(kestrova_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE;EXCEPT")
     get_property(layers GLOBAL PROPERTY KESTROVA_LAYERS)
     list(POP_BACK layers below)
     set_property(GLOBAL APPEND PROPERTY KESTROVA_LAYERS ${name})
-
-    kestrova_sources(sources ${PROJECT_SOURCE_DIR}/src/${name})
-    foreach(file IN LISTS arg_EXCEPT)
-        list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${name}/${file})
-    endforeach()
-    kestrova_library(${name} SOURCES ${sources} INCLUDE ${PROJECT_SOURCE_DIR}/src
-        PUBLIC ${below} ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+    kestrova_library(${name} ${name} PUBLIC ${below} ${ARGN})
 endfunction()
 
 # Routes a program's `new` and `delete` to the console's heaps, without letting shared libraries (the graphics driver
 # above all) bind to them. Sanitizer builds keep the sanitizer's own.
 function(kestrova_use_console_heaps target)
-    if(KESTROVA_SANITIZE OR NOT TARGET global_heap)
+    if(KESTROVA_SANITIZE)
         return()
     endif()
     set(exports ${PROJECT_SOURCE_DIR}/cmake/exports.map)

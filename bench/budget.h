@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 
 /// A budget is a figure that the runtime must stay within:
 ///
@@ -34,6 +35,9 @@ constexpr Limit AtLeast(double value, const char* unit)
 {
     return {value, unit, false};
 }
+
+/// The figure of a run that went wrong. It is within no limit.
+inline constexpr double failed = std::numeric_limits<double>::quiet_NaN();
 
 bool RegisterBudget(const char* name, Limit limit, double (*measure)());
 

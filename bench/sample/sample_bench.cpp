@@ -2,13 +2,9 @@
 #include "support/sample/sample_game.h"
 
 #include <chrono>
-#include <limits>
 #include <sstream>
 
 namespace {
-
-/// For a run that went wrong.
-constexpr double failed = std::numeric_limits<double>::quiet_NaN();
 
 /// From the play-through's first gem to the finish.
 constexpr double race_frames = 17.9 * 60;

@@ -3,9 +3,7 @@
 #include "script_reference/script_reference.h"
 #include "support/platform/console_test.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -13,9 +11,7 @@ using ScriptApiReference = ConsoleTest;
 
 TEST_F(ScriptApiReference, TheDocumentIsUpToDate)
 {
-    std::ostringstream document;
-    document << std::ifstream(KESTROVA_SCRIPT_REFERENCE).rdbuf();
-    EXPECT_TRUE(document.str() == FormatScriptReference(DescribeScriptApi()))
+    EXPECT_TRUE(ReadHostFile(KESTROVA_SCRIPT_REFERENCE) == FormatScriptReference(DescribeScriptApi()))
         << "Regenerate it: scripts/build && build/release/kestrova-script-reference > docs/script-api.md";
 }
 

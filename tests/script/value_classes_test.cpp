@@ -72,7 +72,7 @@ TEST_F(ValueClasses, ScriptsMayDeriveFromThemButNotConfuseThem)
                        "[9, true, (1, 2, 0, 1)]"},
                       {"local v = Vector(1); v.constructor(2); return v.x", "2"},
                       {"Vector.constructor.call(Matrix4(), 1)", "error: invalid instance type"},
-                      {"local v = Vector.instance(); blob.constructor.call(v, 4); v.Set(1, 2, 3, 4)",
+                      {"local v = Vector.instance(); blob.constructor.call(v, 4); return v.Set(1, 2, 3, 4)",
                        "error: invalid instance type"},
                       {"local v = Vector(); ::Vector = Matrix4; return v + v", "null"},
                   });

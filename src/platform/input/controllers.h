@@ -1,7 +1,7 @@
 #pragma once
 
 // What the players do with their controllers. A port (0 to 3) is a remote with a Nunchuk and, while a game controller
-// is plugged into it, a GameCube pad as well. Remote 0 is always there; another one arrives with its first input.
+// is plugged into it, a wired pad as well. Remote 0 is always there; another one arrives with its first input.
 // Everything here is forgotten at power-off.
 
 #include "platform/input/kpad.h"

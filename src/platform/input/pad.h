@@ -1,6 +1,6 @@
 #pragma once
 
-// The four GameCube ports. Each game controller of the host is also a pad on its port.
+// The four ports for wired pads. Each game controller of the host is also a pad on its port.
 
 #include <cstdint>
 #include <span>

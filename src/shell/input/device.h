@@ -90,10 +90,10 @@ struct nInterfaceDesc {
     nString name;
     std::uint32_t caps = nInterfaceDevice::DeviceCapsNone;
     int channel = 0;     ///< 0 to 3.
-    bool remote = false; ///< Otherwise a GameCube pad.
+    bool remote = false; ///< Otherwise a wired pad.
 };
 
-/// A remote with its extension, or a GameCube pad.
+/// A remote with its extension, or a wired pad.
 class nInterfaceInstance final : public nInterfaceDevice {
 public:
     explicit nInterfaceInstance(const nInterfaceDesc& desc);

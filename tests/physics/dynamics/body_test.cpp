@@ -1,14 +1,12 @@
 #include "support/foundation/log_capture.h"
 #include "support/physics/dynamics_test.h"
 
-#include <numbers>
-
 namespace {
 
 using BodyTest = DynamicsTest;
 using Type = GColShape::Type;
 
-constexpr float pi = std::numbers::pi_v<float>;
+using nMath::pi;
 
 TEST_F(BodyTest, InertiaComesFromTheShapes)
 {

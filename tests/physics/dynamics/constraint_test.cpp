@@ -1,10 +1,8 @@
 #include "support/physics/dynamics_test.h"
 
-#include <numbers>
-
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
+using nMath::pi;
 
 class ConstraintTest : public DynamicsTest {
 protected:

@@ -20,19 +20,19 @@ struct Notice {
 constexpr Notice notices[] = {
     {"English", "Before you play",
      "Leave some room around you, hold the controller firmly, and take a break now and then.",
-     "Press a button to continue"},
+     "Press Space or button A to continue"},
     {"French", "Avant de jouer",
      "Gardez de la place autour de vous, tenez bien la manette et faites une pause de temps en temps.",
-     "Appuyez sur un bouton pour continuer"},
+     "Espace ou bouton A pour continuer"},
     {"German", "Vor dem Spielen", "Sorge für genug Platz, halte den Controller gut fest und mach ab und zu eine Pause.",
-     "Weiter mit einem Knopfdruck"},
+     "Weiter mit der Leertaste oder Knopf A"},
     {"Italian", "Prima di giocare",
      "Lascia spazio intorno a te, tieni saldamente il controller e fai una pausa ogni tanto.",
-     "Premi un pulsante per continuare"},
+     "Premi Spazio o il pulsante A per continuare"},
     {"Spanish", "Antes de jugar", "Deja espacio a tu alrededor, sujeta bien el mando y descansa de vez en cuando.",
-     "Pulsa un botón para continuar"},
+     "Pulsa Espacio o el botón A para continuar"},
     {"Dutch", "Voordat je speelt", "Zorg voor genoeg ruimte, houd de controller stevig vast en neem af en toe pauze.",
-     "Druk op een knop om verder te gaan"},
+     "Druk op spatie of knop A om verder te gaan"},
 };
 
 /// The console fades these pictures in from white, and shows white beside them on a wide screen.

@@ -19,6 +19,7 @@ constexpr GXColor lawn{131, 211, 104};
 constexpr GXColor gem{240, 53, 143};
 constexpr GXColor gold_text{255, 229, 102};
 constexpr GXColor ink{42, 35, 86};
+constexpr GXColor loading_text{61, 54, 120};
 constexpr GXColor home_highlight{255, 184, 64};
 
 constexpr int samples_per_millisecond = 32;
@@ -153,9 +154,11 @@ TEST_F(SampleGameTest, SpeaksSixLanguages)
     std::set<std::string> titles;
     for (const char* language : {"en", "fr", "es", "de", "it", "nl"}) {
         SCOPED_TRACE(language);
-        PlayUntil(2700, skip_notice + At(1000, "screenshot notice.png") + At(2650, "screenshot title.png"),
-                  {"--language", language});
+        const std::string looks =
+            At(1000, "screenshot notice.png") + At(2140, "screenshot loading.png") + At(2650, "screenshot title.png");
+        PlayUntil(2700, skip_notice + looks, {"--language", language});
         EXPECT_GT(Find("notice.png", ink).count, 1000);
+        EXPECT_GT(Find("loading.png", loading_text).count, 200);
         notices.insert(ReadHostFile(GetPath("notice.png")));
         titles.insert(ReadHostFile(GetPath("title.png")));
     }

@@ -16,7 +16,7 @@ constexpr HBMSelectBtnNum item_choices[item_count] = {HBM_SELECT_RESUME, HBM_SEL
 struct Texts {
     const char* title;
     const char* items[item_count];
-    const char* hint;
+    const char* hint; ///< Names the keys, and a controller's buttons in brackets.
 };
 
 /// Latin-1.
@@ -24,14 +24,20 @@ Texts TextsIn(SCLanguage language)
 {
     switch (language) {
     case SC_LANG_GERMAN:
-        return {"HOME-Men\374", {"Weiterspielen", "Neu starten", "Beenden"}, "A: W\344hlen      HOME: Zur\374ck"};
+        return {"HOME-Men\374",
+                {"Weiterspielen", "Neu starten", "Beenden"},
+                "Enter (A): W\344hlen      Esc (HOME): Zur\374ck"};
     case SC_LANG_FRENCH:
-        return {"Menu HOME", {"Reprendre", "Red\351marrer", "Quitter"}, "A : Choisir      HOME : Retour"};
-    case SC_LANG_SPANISH: return {"Men\372 HOME", {"Continuar", "Reiniciar", "Salir"}, "A: Elegir      HOME: Volver"};
-    case SC_LANG_ITALIAN: return {"Menu HOME", {"Riprendi", "Riavvia", "Esci"}, "A: Scegli      HOME: Indietro"};
+        return {"Menu HOME",
+                {"Reprendre", "Red\351marrer", "Quitter"},
+                "Entr\351e (A) : Choisir      \311chap (HOME) : Retour"};
+    case SC_LANG_SPANISH:
+        return {"Men\372 HOME", {"Continuar", "Reiniciar", "Salir"}, "Intro (A): Elegir      Esc (HOME): Volver"};
+    case SC_LANG_ITALIAN:
+        return {"Menu HOME", {"Riprendi", "Riavvia", "Esci"}, "Invio (A): Scegli      Esc (HOME): Indietro"};
     case SC_LANG_DUTCH:
-        return {"HOME-menu", {"Verder spelen", "Herstarten", "Afsluiten"}, "A: Kiezen      HOME: Terug"};
-    default: return {"HOME Menu", {"Resume", "Reset", "Quit"}, "A: Select      HOME: Back"};
+        return {"HOME-menu", {"Verder spelen", "Herstarten", "Afsluiten"}, "Enter (A): Kiezen      Esc (HOME): Terug"};
+    default: return {"HOME Menu", {"Resume", "Reset", "Quit"}, "Enter (A): Select      Esc (HOME): Back"};
     }
 }
 

@@ -4,7 +4,7 @@ class Hud extends Screen {
     clock_label = null
     gem_label = null
     gem_icon = null
-    hint = null
+    hints = null
     banner = null
     banner_labels = null
     shown_time = null
@@ -23,7 +23,7 @@ class Hud extends Screen {
         clock_label = Label("", 56)
         AddPlate("pill", 2 * centre - margin, 90, 280, 92, clock_label)
 
-        hint = AddHint(Label(::text.controls, 32))
+        hints = [AddHint(Label(::text.controls, 32), 1), AddHint(Label(::text.pause, 32))]
         AddBanner()
     }
 
@@ -42,7 +42,8 @@ class Hud extends Screen {
     function Open() {
         shown_gems = null
         Show(0, 0)
-        WindowSetCommandList(hint, "toalpha 0.2, 1; nop 4; toalpha 0.5, 0;")
+        foreach (hint in hints)
+            WindowSetCommandList(hint, "toalpha 0.2, 1; nop 4; toalpha 0.5, 0;")
     }
 
     function Announce(words) {

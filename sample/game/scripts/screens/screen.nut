@@ -54,9 +54,9 @@ class Screen {
         return window
     }
 
-    // A line of text at the foot of the screen.
-    function AddHint(label) {
-        return AddPlate("strip", centre, 890, 1000, 64, label)
+    // A line of text at the foot of the screen. Lines count upwards.
+    function AddHint(label, line = 0) {
+        return AddPlate("strip", centre, 890 - 72 * line, 1000, 64, label)
     }
 
     function Label(words, size, align = "center", color = WHITE) {

@@ -32,7 +32,8 @@ class TitleScreen extends Screen {
         WindowSetParent(cursor, menu)
 
         best_label = Label("", 32, "center", GOLD)
-        AddHint(best_label)
+        AddPlate("strip", centre, 356, 1000, 64, best_label)
+        AddHint(Label(::text.choose, 32))
     }
 
     function CheckBox(words) {

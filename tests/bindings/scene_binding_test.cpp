@@ -1,7 +1,7 @@
 #include "scene/item/managed_object.h"
 #include "scene/scene.h"
 #include "support/bindings/binding_test.h"
-#include "support/bindings/test_game.h"
+#include "support/bindings/bound_game.h"
 #include "support/foundation/log_capture.h"
 
 #include <gmock/gmock.h>
@@ -9,7 +9,7 @@
 namespace {
 
 /// Scripts have `Names(items)`, and `Heard()`, which gives the events named in `wanted` since it was last called.
-class ProjectApi : public ConsoleTest, public TestGame {
+class ProjectApi : public ConsoleTest, public BoundGame {
 protected:
     ProjectApi()
     {

@@ -2,7 +2,7 @@
 // choose. Mostly there is nothing to compare: the checks are those of the sanitizer build.
 
 #include "support/bindings/binding_test.h"
-#include "support/bindings/test_game.h"
+#include "support/bindings/bound_game.h"
 
 #include <cstring>
 #include <map>
@@ -137,7 +137,7 @@ std::string CallText(const Function& function, const Expressions& arguments)
 }
 
 /// A running game with objects of every kind. Scripts also have a null handle of each, such as `NoItem`.
-class World : public TestGame {
+class World : public BoundGame {
 public:
     World()
     {

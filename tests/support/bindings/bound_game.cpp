@@ -1,4 +1,4 @@
-#include "support/bindings/test_game.h"
+#include "support/bindings/bound_game.h"
 
 #include "support/bindings/binding_test.h"
 #include "support/engine/meshes.h"
@@ -56,7 +56,7 @@ std::string LevelText()
 
 } // namespace
 
-TestGame::TestGame() : project(engine, RegisterManagerBinding)
+BoundGame::BoundGame() : project(engine, RegisterManagerBinding)
 {
     files.Put("reporter.nut", std::string(game_classes) + reporter_class);
     files.Put("level.nms", "<NML=1.0>" + LevelText());
@@ -72,7 +72,7 @@ TestGame::TestGame() : project(engine, RegisterManagerBinding)
     project.Open(true);
 }
 
-void TestGame::Frames(int count)
+void BoundGame::Frames(int count)
 {
     for (int i = 0; i < count; ++i) {
         nEngine::dt_clock = nEngine::ticks_per_second / 50;

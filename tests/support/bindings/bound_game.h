@@ -21,9 +21,9 @@
 ///
 /// Every one of the project, its scenes and their items calls the script function `OnEvent(name, handle)` for each of
 /// its events. At first that does nothing. There are also the files "red.tga" and "font.nml", with the stem "font".
-class TestGame : public TestEngine {
+class BoundGame : public TestEngine {
 public:
-    TestGame();
+    BoundGame();
 
     /// Updates and draws the project, for 0.02 s each time.
     void Frames(int count = 1);

@@ -13,6 +13,8 @@ struct Arena {
         void* range = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range == MAP_FAILED)
             return;
+        // The heaps fill their banks densely, so large pages waste little, and spare a load thousands of page faults.
+        madvise(range, size, MADV_HUGEPAGE);
         low = range;
         high = static_cast<std::byte*>(range) + size;
     }

@@ -77,7 +77,7 @@ bool Report(const Budget& budget)
     const Limit& limit = budget.limit;
     const double figure = budget.measure();
     const bool ok = limit.is_ceiling ? figure <= limit.value : figure >= limit.value;
-    std::printf("%-60s %9.4g %-8s %s %-7g %s\n", budget.name, figure, limit.unit,
+    std::printf("%-64s %9.4g %-24s %s %-7g %s\n", budget.name, figure, limit.unit,
                 limit.is_ceiling ? "<=" : ">=", limit.value, ok ? "ok" : "over");
     std::fflush(stdout);
     return ok;

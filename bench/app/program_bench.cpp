@@ -17,7 +17,7 @@ double SecondsSince(Clock::time_point start)
 
 } // namespace
 
-BUDGET(FirstFrame, "launch to the first frame in a window", AtMost(0.5, "s"))
+BUDGET(FirstFrame, "Launch to the first frame in a window", AtMost(0.5, "s"))
 {
     const Desktop desktop;
     TestGame game;
@@ -35,7 +35,7 @@ BUDGET(FirstFrame, "launch to the first frame in a window", AtMost(0.5, "s"))
 }
 
 // The driver's own threads are left out; what it does on the main thread cannot be, so this is an upper bound.
-BUDGET(IdleWindow, "main thread of an idle window", AtMost(10, "% of a core"))
+BUDGET(IdleWindow, "Main thread of an idle window", AtMost(10, "% of a core"))
 {
     const Desktop desktop;
     TestGame game;
@@ -50,7 +50,7 @@ BUDGET(IdleWindow, "main thread of an idle window", AtMost(10, "% of a core"))
     return 100 * (program->GetMainThreadSeconds() - used_before) / SecondsSince(start);
 }
 
-BUDGET(HeadlessSpeed, "an empty project, headless, against real time", AtLeast(5, "x"))
+BUDGET(HeadlessSpeed, "An empty project, headless, against real time", AtLeast(5, "x"))
 {
     constexpr int played_seconds = 20;
     TestGame game;

@@ -81,7 +81,7 @@ BUDGET(CompressedRead, "Reading a compressed entry, against bare uncompress", At
     return through_archive / bare;
 }
 
-BUDGET(IndexScaling, "Loading an index and opening every entry, 20,000 against 2,000", AtMost(15, "x"))
+BUDGET(IndexScaling, "Loading an index, opening every entry, 20,000 against 2,000", AtMost(15, "x"))
 {
     return SecondsToOpenAll(20'000) / SecondsToOpenAll(2'000);
 }

@@ -60,12 +60,12 @@ double PassSeconds(int count, int per_row, float spacing)
 
 } // namespace
 
-BUDGET(BroadPhaseOnGrid, "Broad phase on a grid, 4,000 items against 400", AtMost(20, "times"))
+BUDGET(BroadPhaseOnGrid, "Broad phase on a grid, 4,000 items against 400", AtMost(20, "x"))
 {
     return PassSeconds(4000, 63, 2) / PassSeconds(400, 20, 2);
 }
 
-BUDGET(BroadPhaseOnLine, "Broad phase on a line along z, 4,000 items against 400", AtMost(20, "times"))
+BUDGET(BroadPhaseOnLine, "Broad phase on a line along z, 4,000 items against 400", AtMost(20, "x"))
 {
     return PassSeconds(4000, 1, 2) / PassSeconds(400, 1, 2);
 }

@@ -49,7 +49,7 @@ void DecodeWithLibjpeg(const std::vector<std::uint8_t>& file)
 
 } // namespace
 
-BUDGET(Convert, "picture: 32-bit Convert against memcpy", AtMost(4, "x"))
+BUDGET(Convert, "Picture: 32-bit Convert against memcpy", AtMost(4, "x"))
 {
     nPicture picture = Canvas();
     const double there_and_back = Seconds([&] {
@@ -59,14 +59,14 @@ BUDGET(Convert, "picture: 32-bit Convert against memcpy", AtMost(4, "x"))
     return there_and_back / 2 / MemcpySeconds();
 }
 
-BUDGET(Blit, "picture: copying Blit against memcpy", AtMost(4, "x"))
+BUDGET(Blit, "Picture: copying Blit against memcpy", AtMost(4, "x"))
 {
     const nPicture from = Canvas();
     nPicture to = Canvas();
     return Seconds([&] { nPicture::Blit(from, to); }) / MemcpySeconds();
 }
 
-BUDGET(Jpeg, "picture: JPEG load against bare libjpeg", AtMost(1.5, "x"))
+BUDGET(Jpeg, "Picture: JPEG load against bare libjpeg", AtMost(1.5, "x"))
 {
     std::vector<std::uint8_t> rows(side * side * 3);
     for (std::size_t i = 0; i < rows.size(); ++i)

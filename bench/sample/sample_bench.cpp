@@ -60,18 +60,18 @@ double TouchedMebibytes(const Process& process)
 
 } // namespace
 
-BUDGET(FrameRate, "the race, drawn as fast as it can be", AtLeast(60, "frames/s"))
+BUDGET(FrameRate, "Sample: the race, drawn as fast as it can be", AtLeast(60, "frames/s"))
 {
     return 1 / PerFrame([](const Process&) { return Now(); });
 }
 
 // Mesa is told to draw nothing. It still checks every call, so this is an upper bound.
-BUDGET(OwnShare, "a frame of the race without the driver's drawing", AtMost(2, "ms"))
+BUDGET(OwnShare, "Sample: a frame of the race without the driver's drawing", AtMost(2, "ms"))
 {
     return 1000 * PerFrame(&Process::GetMainThreadSeconds, {"GALLIUM_NOOP=1"});
 }
 
-BUDGET(LoadingTime, "from the start screen to the title's first frames", AtMost(0.3, "s"))
+BUDGET(LoadingTime, "Sample: from the start screen to the title's first frames", AtMost(0.3, "s"))
 {
     double best = SecondsToLoad();
     for (int run = 1; run < 5; ++run)
@@ -79,7 +79,7 @@ BUDGET(LoadingTime, "from the start screen to the title's first frames", AtMost(
     return best;
 }
 
-BUDGET(PeakMemory, "peak use of MEM1 and MEM2", AtMost(88, "MiB"))
+BUDGET(PeakMemory, "Sample: peak use of MEM1 and MEM2", AtMost(88, "MiB"))
 {
     SampleGame game;
     const auto program = game.Start(SampleGame::GetPlaythrough(), {"--headless", "--log"});

@@ -57,7 +57,7 @@ double Growth(double (*measure)(Level&))
 
 } // namespace
 
-BUDGET(BusyFrame, "scene: frame of 2,000 scripted, animated items and 50 triggers", AtMost(4, "ms"))
+BUDGET(BusyFrame, "Scene: frame of 2,000 scripted, animated items and 50 triggers", AtMost(4, "ms"))
 {
     const TestConsole console;
     TestScene test;
@@ -80,17 +80,17 @@ BUDGET(BusyFrame, "scene: frame of 2,000 scripted, animated items and 50 trigger
     return 1000 * Seconds([&] { test.Frames(); });
 }
 
-BUDGET(LoadGrowth, "scene: load, 10,000 items against 1,000", AtMost(15, "x"))
+BUDGET(LoadGrowth, "Scene: load, 10,000 items against 1,000", AtMost(15, "x"))
 {
     return Growth([](Level& level) { return Seconds([&] { level.scene.Delete(); }, [&] { level.Read(); }); });
 }
 
-BUDGET(SetupGrowth, "scene: set-up, 10,000 items against 1,000", AtMost(15, "x"))
+BUDGET(SetupGrowth, "Scene: set-up, 10,000 items against 1,000", AtMost(15, "x"))
 {
     return Growth([](Level& level) { return Seconds([&] { level.Reload(); }, [&] { level.Start(); }); });
 }
 
-BUDGET(FrameGrowth, "scene: frame, 10,000 items against 1,000", AtMost(15, "x"))
+BUDGET(FrameGrowth, "Scene: frame, 10,000 items against 1,000", AtMost(15, "x"))
 {
     return Growth([](Level& level) {
         level.Restart();
@@ -98,7 +98,7 @@ BUDGET(FrameGrowth, "scene: frame, 10,000 items against 1,000", AtMost(15, "x"))
     });
 }
 
-BUDGET(ReplayGrowth, "scene: replay, 10,000 items against 1,000", AtMost(15, "x"))
+BUDGET(ReplayGrowth, "Scene: replay, 10,000 items against 1,000", AtMost(15, "x"))
 {
     return Growth([](Level& level) {
         level.Restart();
@@ -117,7 +117,7 @@ BUDGET(ReplayGrowth, "scene: replay, 10,000 items against 1,000", AtMost(15, "x"
     });
 }
 
-BUDGET(DeletionGrowth, "scene: deletion, 10,000 items against 1,000", AtMost(15, "x"))
+BUDGET(DeletionGrowth, "Scene: deletion, 10,000 items against 1,000", AtMost(15, "x"))
 {
     return Growth([](Level& level) {
         const auto delete_all = [&] {
@@ -129,7 +129,7 @@ BUDGET(DeletionGrowth, "scene: deletion, 10,000 items against 1,000", AtMost(15,
     });
 }
 
-BUDGET(FrameAllocations, "scene: steady frame of unscripted items", AtMost(0, "allocations"))
+BUDGET(FrameAllocations, "Scene: steady frame of unscripted items", AtMost(0, "allocations"))
 {
     const TestConsole console;
     Level level(few);

@@ -54,7 +54,7 @@ SQInteger BrightenByHand(SQVM* vm)
 
 } // namespace
 
-BUDGET(Binder, "script: a bound native against a hand-written one", AtMost(1.3, "x"))
+BUDGET(Binder, "Script: a bound native against a hand-written one", AtMost(1.3, "x"))
 {
     Machine machine;
     ScriptApi api(machine.master.GetVM());
@@ -66,7 +66,7 @@ BUDGET(Binder, "script: a bound native against a hand-written one", AtMost(1.3, 
            machine.LoopSeconds("local lamp = GetLamp()", "ByHand(lamp, 0.5, i)");
 }
 
-BUDGET(Event, "script: an event against a bare call with a new userdata", AtMost(1.5, "x"))
+BUDGET(Event, "Script: an event against a bare call with a new userdata", AtMost(1.5, "x"))
 {
     Machine machine;
     machine.files.Put("a.nut", "class A { function OnUpdate(me) {} }");
@@ -94,7 +94,7 @@ BUDGET(Event, "script: an event against a bare call with a new userdata", AtMost
     return dispatched / bare;
 }
 
-BUDGET(Vector, "script: a + b*s on Vectors against a class in Squirrel", AtMost(1, "x"))
+BUDGET(Vector, "Script: a + b*s on Vectors against a class in Squirrel", AtMost(1, "x"))
 {
     Machine machine;
     machine.runner.Run(R"(

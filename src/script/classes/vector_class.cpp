@@ -1,6 +1,7 @@
 #include "script/classes/method.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -43,24 +44,21 @@ VectorOrError Copy(ScriptArguments arguments)
     return arguments.Result(arguments.Get<nVector>(0));
 }
 
-/// A string key counts by its first letter. Null for an unknown key.
+/// The letters that name each component, for string keys.
+constexpr std::string_view component_letters[max_components] = {"xr", "yg", "zb", "wa"};
+
+/// A string key counts by its first letter, any other key as the component's number. Null for an unknown key.
 float* Component(nVector& v, ScriptValue key)
 {
-    switch (key.Type() == OT_STRING ? *key.As<const char*>() : key.As<int>()) {
-    case 0:
-    case 'x':
-    case 'r': return &v.x;
-    case 1:
-    case 'y':
-    case 'g': return &v.y;
-    case 2:
-    case 'z':
-    case 'b': return &v.z;
-    case 3:
-    case 'w':
-    case 'a': return &v.w;
-    default: return nullptr;
+    if (key.Type() != OT_STRING) {
+        const auto index = static_cast<unsigned>(key.As<int>());
+        return index < max_components ? &v[index] : nullptr;
     }
+    const char first = *key.As<const char*>();
+    for (unsigned i = 0; i < max_components; ++i)
+        if (component_letters[i].find(first) != std::string_view::npos)
+            return &v[i];
+    return nullptr;
 }
 
 constexpr auto get = [](nVector& v, ScriptValue key) -> OneOf<float, NoSuchMember> {

@@ -62,6 +62,8 @@ void nWiiMixer::VoiceInfo::FreeVoices()
     voice = second_voice = nullptr;
     sound = nullptr;
     state = State::Free;
+    // Whatever plays here next is not what a hold paused.
+    paused_by_hold = false;
 }
 
 void nWiiMixer::VoiceInfo::Advance()

@@ -200,6 +200,29 @@ TEST_F(Mixer, AHoldResumesWhatPlayedFromTheSameSampleAndNothingElse)
     EXPECT_EQ(log.GetText(), "");
 }
 
+TEST_F(Mixer, AResumeLeavesAloneWhatTheGameStartedAndPausedDuringTheHold)
+{
+    nSound* sound = NewSound(EncodeAdpcm(Ramp()));
+    for (const int frames_after_stop : {0, 1}) {
+        mixer.StartChannel(0, sound);
+        PassAudioFrames(3);
+        mixer.HoldMixer();
+        mixer.StopChannel(0);
+        PassAudioFrames(frames_after_stop);
+        mixer.StartChannel(0, sound);
+        mixer.PauseChannel(0);
+        PassAudioFrames(2);
+
+        SoundCapture capture;
+        mixer.ResumeMixer();
+        PassAudioFrames(5);
+        EXPECT_EQ(mixer.GetChannelState(0), ChannelStatePaused) << frames_after_stop;
+        EXPECT_EQ(Trimmed(capture.Finish().left), Samples()) << frames_after_stop;
+        mixer.StopChannel(0);
+        PassAudioFrames(1);
+    }
+}
+
 TEST_F(Mixer, RunningOutOfVoicesLeavesTheChannelStopped)
 {
     files.Put("a.ogg", EncodeOgg(Music(2000, 1), 1));

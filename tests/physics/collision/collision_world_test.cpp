@@ -271,6 +271,55 @@ TEST_F(CollisionWorld, CoplanarPolygonsShareANodeThatIsKeptOrDroppedWhole)
     EXPECT_EQ(log.Count("being dropped"), 1);
 }
 
+TEST_F(CollisionWorld, BuffersTooSmallKeepWholeNodesInOrder)
+{
+    AddMesh({}, MakeGeometry(engine, GridMesh(6, 1)));
+    for (int i = 0; i < 24; ++i) {
+        const nVector position = random.Vector(-2.5f, 2.5f) * nVector(1, 0.1f, 1);
+        i % 3 ? AddCuboid(position, random.Vector(0.4f, 1.5f)) : AddSphere(position, random.Float(0.2f, 0.6f));
+    }
+    const std::vector<GColNode> all(nodes.begin(), nodes.begin() + std::ssize(Collide()));
+    ASSERT_GT(all.size(), 20u);
+    const std::vector<GColContact> all_contacts(contacts.begin(),
+                                                contacts.begin() + all.back().first_contact + all.back().contact_count);
+
+    // Guards past the end of the room that a pass is given show any write beyond it.
+    constexpr int guard = 8;
+    const GColNode node_guard{.depth = 123};
+    const GColContact contact_guard{.depth = 456};
+    for (const int node_room : {0, 1, 5, 17, 1000})
+        for (const int contact_room : {0, 1, 4, 9, 30, 100000}) {
+            SCOPED_TRACE(testing::Message() << node_room << " nodes, " << contact_room << " contacts");
+            std::vector<GColNode> some(node_room + guard, node_guard);
+            std::vector<GColContact> some_contacts(contact_room + guard, contact_guard);
+            const unsigned count = world.PopulateSystemCollision(std::span(some).first(node_room),
+                                                                 std::span(some_contacts).first(contact_room));
+            EXPECT_TRUE(
+                std::all_of(some.begin() + node_room, some.end(), [](const GColNode& n) { return n.depth == 123; }));
+            EXPECT_TRUE(std::all_of(some_contacts.begin() + contact_room, some_contacts.end(),
+                                    [](const GColContact& c) { return c.depth == 456; }));
+
+            // Each node kept is one that ample room gives, whole and in the same order.
+            auto next = all.begin();
+            for (const GColNode& node : std::span(some).first(count)) {
+                next = std::find_if(next, all.end(), [&](const GColNode& full) {
+                    return full.a == node.a && full.b == node.b && full.contact_count == node.contact_count &&
+                           Near(full.normal, node.normal, 0) && full.depth == node.depth;
+                });
+                ASSERT_NE(next, all.end());
+                for (unsigned i = 0; i < node.contact_count; ++i) {
+                    const GColContact& kept = some_contacts[node.first_contact + i];
+                    const GColContact& full = all_contacts[next->first_contact + i];
+                    ASSERT_TRUE(Near(kept.point, full.point, 0) && kept.depth == full.depth);
+                }
+                ++next;
+            }
+            if (node_room >= std::ssize(all) && contact_room >= std::ssize(all_contacts)) {
+                EXPECT_EQ(count, all.size());
+            }
+        }
+}
+
 TEST_F(CollisionWorld, APosedMeshIsHitHoweverDeepUntilItsGeometryIsFreed)
 {
     nGeometry* geometry = MakeGeometry(engine, GridMesh(4, 10));

@@ -8,6 +8,7 @@ namespace {
 /// Offsets into the header, whose numbers are little-endian.
 namespace field {
 constexpr int id_length = 0;
+constexpr int map_type = 1;
 constexpr int image_type = 2; // Read as 16 bits, so the colour map must start at a multiple of 256.
 constexpr int map_length = 5;
 constexpr int map_depth = 7;
@@ -147,6 +148,14 @@ private:
     std::span<std::uint8_t> output;
 };
 
+/// A true-colour file may carry a colour map that its pixels do not use. It lies between the image ID and the pixels.
+void SkipColorMap(nFileBytes& file, const Header& header)
+{
+    const std::size_t entry_size = (header.bytes[field::map_depth] + 7u) / 8;
+    if (header.bytes[field::map_type] != 0)
+        file.Take(header.Word(field::map_length) * entry_size);
+}
+
 void FlipRows(nPicture& picture)
 {
     for (unsigned top = 0, bottom = picture.GetHeight() - 1; top < bottom; ++top, --bottom)
@@ -189,6 +198,8 @@ bool lowlevel_tga_load(nStream& stream, nPicture& picture)
 
     nFileBytes file(stream);
     file.Take(header.bytes[field::id_length]);
+    if (!header.IsMapped())
+        SkipColorMap(file, header);
     const Palette palette = header.IsMapped() ? ReadPalette(file, header.Word(field::map_length)) : GreyPalette();
 
     picture.FreeData();

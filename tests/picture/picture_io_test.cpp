@@ -28,14 +28,15 @@ Bytes Tga(std::uint8_t type, std::uint8_t depth, bool top_down = true, std::uint
     return {1, colors > 0, type, 0, 0, colors, 0, color_depth, 0, 0, 0, 0, 2, 0, 2, 0, depth, descriptor, 'x'};
 }
 
-Bytes Bmp(int width, int height, int depth, const Bytes& palette, const Bytes& rows, int compression = 0)
+Bytes Bmp(int width, int height, int depth, const Bytes& palette, const Bytes& rows, int compression = 0,
+          std::uint32_t info_size = 40)
 {
-    Bytes header(54);
+    Bytes header(14 + info_size);
     header[0] = 'B';
     header[1] = 'M';
     StoreLittle<std::uint32_t>(&header[2], header.size() + palette.size() + rows.size());
     StoreLittle<std::uint32_t>(&header[10], header.size() + palette.size());
-    header[14] = 40;
+    StoreLittle<std::uint32_t>(&header[14], info_size);
     StoreLittle<std::int32_t>(&header[18], width);
     StoreLittle<std::int32_t>(&header[22], height);
     header[28] = depth;
@@ -72,6 +73,10 @@ std::vector<Sample> Samples()
         {"padded 24-bit BMP", Bmp(1, 2, 24, {}, {1, 2, 3, 0, 4, 5, 6, 0}), {{6, 5, 4, 0}, {3, 2, 1, 0}}},
         {"32-bit BMP, cut short", Bmp(1, 2, 32, {}, {1, 2, 3, 4}), {none, {3, 2, 1, 0}}},
         {"8-bit BMP", Bmp(3, 1, 8, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 0, 1, 0}), {{7, 6, 5, 8}, {3, 2, 1, 4}, {7, 6, 5, 8}}},
+        {"long-header BMP", Bmp(1, 2, 24, {}, {1, 2, 3, 0, 4, 5, 6, 0}, 0, 124), {{6, 5, 4, 0}, {3, 2, 1, 0}}},
+        {"8-bit long-header BMP",
+         Bmp(2, 1, 8, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 0, 0, 0}, 0, 108),
+         {{7, 6, 5, 8}, {3, 2, 1, 4}}},
         {"short-header BMP", core_bmp + Bytes{1, 2, 3, 4, 5, 6, 1, 0, 0, 0}, {{6, 5, 4, 0}}},
     };
 }
@@ -131,6 +136,8 @@ TEST_F(PictureFiles, UnsupportedFilesAreRefusedButNamed)
     const Bytes data(64, 1), jpeg = BlocksJpeg();
     Bytes far_offset = Bmp(1, 1, 24, {}, data);
     far_offset[12] = 1;
+    Bytes huge_header = Bmp(1, 1, 24, {}, data);
+    StoreLittle<std::uint32_t>(&huge_header[14], UINT32_MAX - 13);
     const Bytes refused[] = {
         Tga(11, 8) + data,
         Tga(10, 8) + data,
@@ -140,6 +147,8 @@ TEST_F(PictureFiles, UnsupportedFilesAreRefusedButNamed)
         Bmp(1, -1, 24, {}, data),
         Bmp(1, 1, 8, {}, data, 1),
         Bmp(1 << 16, 1 << 16, 32, {}, data),
+        Bmp(1, 1, 24, {}, data, 0, 39),
+        huge_header,
         far_offset,
         EncodeJpeg(data, 8, 8, 1),
         Bytes(jpeg.begin(), jpeg.end() - 20),

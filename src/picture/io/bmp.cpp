@@ -16,13 +16,16 @@ enum class Compression : std::uint32_t { None = 0, BitFields = 3 };
 
 struct Header {
     std::uint32_t data_offset = 0;
-    bool is_core = false; ///< The short kind, with 16-bit sizes and no fourth byte in its palette.
+    std::uint32_t size = 0; ///< Of the info header. Later kinds add fields to the 40 bytes, which are not needed here.
     std::int32_t width = 0;
     std::int32_t height = 0;
     unsigned depth = 0;
     Compression compression = Compression::None;
 
-    std::uint32_t End() const { return file_header_size + (is_core ? core_header_size : info_header_size); }
+    /// The short kind, with 16-bit sizes and no fourth byte in its palette.
+    bool IsCore() const { return size == core_header_size; }
+    /// Where the palette starts.
+    std::uint64_t End() const { return std::uint64_t{file_header_size} + size; }
 };
 
 std::optional<Header> ReadHeader(nStream& stream)
@@ -33,12 +36,14 @@ std::optional<Header> ReadHeader(nStream& stream)
 
     Header header;
     header.data_offset = stream.ReadU4();
-    header.is_core = stream.ReadU4() != info_header_size;
-    header.width = header.is_core ? stream.ReadU2() : stream.ReadS4();
-    header.height = header.is_core ? stream.ReadU2() : stream.ReadS4();
+    header.size = stream.ReadU4();
+    if (!header.IsCore() && header.size < info_header_size)
+        return std::nullopt;
+    header.width = header.IsCore() ? stream.ReadU2() : stream.ReadS4();
+    header.height = header.IsCore() ? stream.ReadU2() : stream.ReadS4();
     stream.ReadU2(); // Planes.
     header.depth = stream.ReadU2();
-    if (!header.is_core)
+    if (!header.IsCore())
         header.compression = static_cast<Compression>(stream.ReadU4());
     return header;
 }
@@ -59,8 +64,8 @@ using Palette = std::array<nPixel, 256>;
 Palette ReadPalette(nStream& stream, const Header& header)
 {
     LOG_INFO << "-- Picture is palettized.";
-    const nPixelFormat format = header.is_core ? nPixelFormat::BGR8 : nPixelFormat::BGRA8;
-    stream.Seek(header.End());
+    const nPixelFormat format = header.IsCore() ? nPixelFormat::BGR8 : nPixelFormat::BGRA8;
+    stream.Seek(static_cast<std::int64_t>(header.End()));
     Palette palette;
     for (nPixel& entry : palette) {
         std::uint8_t bytes[4] = {};

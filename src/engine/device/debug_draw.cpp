@@ -7,7 +7,7 @@
 
 void nRenderer::DrawCross(const nVector& centre, float size, const nColor* color)
 {
-    if (!video_open)
+    if (video_closed)
         return;
 
     for (unsigned axis = 0; axis < 3; ++axis) {

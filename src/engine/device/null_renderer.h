@@ -14,10 +14,15 @@ public:
     bool OpenVideo(unsigned, unsigned, char, nVideoMode) override
     {
         video_open = true;
+        video_closed = false;
         return true;
     }
 
-    void CloseVideo() override { video_open = false; }
+    void CloseVideo() override
+    {
+        video_open = false;
+        video_closed = true;
+    }
     bool ResizeVideo(unsigned, unsigned) override { return true; }
     void SetFullscreen(bool) override {}
     void Refresh() override {}

@@ -141,7 +141,7 @@ public:
     /// Draws text at once. The screen runs from 0 to 1, with y downwards.
     virtual void Write(const nRasterFont& font, const char* text, float x, float y, float size, bool keep_aspect,
                        WriterAlignment alignment, const nColor* color) = 0;
-    /// Three lines along the axes, reaching `size` from the centre. Nothing is drawn unless the video is marked open.
+    /// Three lines along the axes, reaching `size` from the centre. Nothing is drawn while the video is marked closed.
     void DrawCross(const nVector& centre, float size = 1.0f, const nColor* color = nullptr);
     /// Three circles around the origin of `transform`.
     void DrawBall(const nMatrix4& transform, float radius, const nColor* color = nullptr);
@@ -203,6 +203,9 @@ public:
 
 protected:
     bool video_open = false;
+    /// Only the null renderer's `OpenVideo` clears it. The console renderer leaves it set, so that it draws no debug
+    /// crosses: scripts call `DrawCross` there and count on seeing nothing.
+    bool video_closed = true;
     float width = 1.0f; ///< Of the video, in pixels.
     float height = 1.0f;
     /// The lights that the renderer has gathered for the frame.

@@ -55,7 +55,19 @@ TEST_F(RendererTest, PowersOfTwo)
     EXPECT_EQ(nRenderer::GetPow2(7000, true), 8192u);
 }
 
-TEST_F(RendererTest, ACrossIsDrawnOnlyWhileVideoIsOpen)
+/// Opens its video as the console renderer does, by marking it open and nothing else.
+class ConsoleLikeRenderer : public RecordingRenderer {
+public:
+    using RecordingRenderer::RecordingRenderer;
+
+    bool OpenVideo(unsigned, unsigned, char, nVideoMode) override
+    {
+        video_open = true;
+        return true;
+    }
+};
+
+TEST_F(RendererTest, ACrossIsDrawnOnlyWhileTheNullVideoIsOpen)
 {
     renderer.DrawCross({1, 2, 3}, 0.5f);
     EXPECT_THAT(renderer.lines, IsEmpty());
@@ -66,6 +78,16 @@ TEST_F(RendererTest, ACrossIsDrawnOnlyWhileVideoIsOpen)
     EXPECT_EQ(renderer.lines[0].from, nVector(0.5f, 2, 3));
     EXPECT_EQ(renderer.lines[2].to, nVector(1, 2, 3.5f));
     EXPECT_EQ(renderer.lines[1].color, nColor::White);
+
+    renderer.CloseVideo();
+    renderer.DrawCross({1, 2, 3}, 0.5f);
+    EXPECT_EQ(renderer.lines.size(), 3u);
+
+    ConsoleLikeRenderer console(engine, false);
+    console.OpenVideo(640, 480, 32, nVideoMode::Default);
+    console.DrawCross({1, 2, 3}, 0.5f);
+    console.DrawBall(nMatrix4::static_identity, 1);
+    EXPECT_EQ(console.lines.size(), 72u) << "a ball but no cross";
 }
 
 TEST_F(RendererTest, ABallIsThreeClosedCircles)

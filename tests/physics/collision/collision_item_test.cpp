@@ -107,6 +107,7 @@ TEST_F(CollisionItem, WorldSettingsAreReadAndWrittenBack)
     EXPECT_EQ(settle("<GCollide=<SAPSize=5000>>"), "<GCollide=<UseSAP=1><SAPSize=5000>>");
     EXPECT_EQ(settle("<GCollide=<SAPSize=-5>>"), "<GCollide=<UseSAP=1><SAPSize=4096>>");
     EXPECT_EQ(settle("<GCollide=<UseSAP=0>>"), "<GCollide=<UseSAP=0>>");
+    EXPECT_EQ(settle("<GCollide=<UseSAP=\"yes\"><SAPSize=5000>>"), "<GCollide=<UseSAP=0>>");
     EXPECT_EQ(settle("<GCollide=<UseSAP=0>>", false), "<GCollide=<UseSAP=1><SAPSize=4096>>");
     EXPECT_EQ(settle("<Tau>"), "refused");
 }

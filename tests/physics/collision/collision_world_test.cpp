@@ -157,6 +157,46 @@ TEST_F(CollisionWorld, AnItemGoneToNaNHidesNoOther)
     EXPECT_EQ(Collide().size(), 38u);
 }
 
+TEST_F(CollisionWorld, ShapesThatJustTouchOrCannotMeetEachOther)
+{
+    const auto floor = [&] { return MakeGeometry(engine, GridMesh(2, 1)); };
+    const struct {
+        const char* name;
+        std::function<void(Colliders&)> build;
+        std::size_t nodes;
+    } cases[] = {
+        {"cuboids face to face",
+         [](Colliders& c) {
+             c.AddCuboid({}), c.AddCuboid({1, 0, 0});
+         },
+         1},
+        {"spheres side by side",
+         [](Colliders& c) {
+             c.AddSphere({}), c.AddSphere({1, 0, 0});
+         },
+         0},
+        {"mesh on mesh",
+         [&](Colliders& c) {
+             c.AddMesh({}, floor()), c.AddMesh({0.3f, 0, 0}, floor());
+         },
+         0},
+        {"shape without a type",
+         [](Colliders& c) {
+             c.AddSphere({0.2f, 0, 0});
+             c.items.emplace_back().AddShape();
+             c.world.AddItem(c.items.back());
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Colliders scene;
+        c.build(scene);
+        EXPECT_EQ(scene.Collide().size(), c.nodes);
+        EXPECT_EQ(scene.world.GetCollisionMonitor().GetCount(), static_cast<int>(c.nodes));
+    }
+}
+
 TEST_F(CollisionWorld, MasksAreTestedFromTheLowerXOnly)
 {
     GColItem& right = AddCuboid({0.5f, 1, 0});

@@ -84,6 +84,22 @@ TEST_F(BodyTest, ForcesActForOneStepWithTheirArmFromTheOrigin)
     EXPECT_TRUE(Near(body.angular_velocity, {0, 0, 0.125f}));
 }
 
+TEST_F(BodyTest, ByDefaultABodyNeitherTurnsNorSleepsWhileSpinning)
+{
+    SwitchGravityOff();
+    Prop& body = scene.AddPoint();
+    body.local_inverse_inertia = scene.NewBody().local_inverse_inertia;
+    body.Reset(nullptr, nullptr);
+    body.ApplyTorque({0, 5, 0});
+    scene.Step();
+    EXPECT_TRUE(Near(body.angular_velocity, {}));
+    EXPECT_EQ(body.orientation, nQuaternion());
+
+    EXPECT_TRUE(body.TestVelocityThreshold(2000));
+    body.angular_velocity = {0, 1e-6f, 0};
+    EXPECT_FALSE(body.TestVelocityThreshold(2000));
+}
+
 TEST_F(BodyTest, ABodyTurnsAboutItsCentreOfMass)
 {
     SwitchGravityOff();

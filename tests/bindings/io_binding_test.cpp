@@ -83,4 +83,30 @@ TEST_F(IoApi, ValuesComeNewestFirst)
     EXPECT_EQ(presses, "01001");
 }
 
+TEST_F(IoApi, ScriptPathsStayInsideTheDiscAndTheFlash)
+{
+    const std::string untouched = "untouched";
+    for (const char* name : {"x.nml", "home/x.nml", "home/x.tga"})
+        WriteFlashFile(name, untouched);
+    for (const char* name : {"x.nml", "x.tga"})
+        WriteHostFile(ScratchPath(name), untouched);
+    WriteHostFile(ScratchPath("count.nut"), "count += 100");
+    WriteDiscFile("count.nut", "count += 1");
+    // The flash takes whole blocks of 32 bytes, which this metafile's text is.
+    Expect({
+        {R"(p <- PictureNew(); PictureAlloc(p, 2, 2); f <- MetafileNew(); MetafileAddRoot(f, "SaveSlotsForPlayers");
+            return ["../x", "../../scratch/x", "/../scratch/x", "sub/../../x"].map(
+                @(path) PictureSaveTGA(p, "nand:" + path + ".tga") || MetafileSave(f, "nand:" + path + ".nml")))",
+         "[false, false, false, false]"},
+        {R"(count <- 0; Include("disc:../scratch/count.nut"); Include("disc:/../scratch/count.nut");
+            Include("disc:count.nut"); return count)",
+         "1"},
+        {R"(MetafileSave(f, "nand:sub/../x.nml"))", "true"},
+    });
+    EXPECT_NE(ReadFlashFile("home/x.nml"), untouched);
+    EXPECT_EQ(ReadFlashFile("x.nml"), untouched);
+    for (const char* name : {"x.nml", "x.tga"})
+        EXPECT_EQ(ReadHostFile(ScratchPath(name)), untouched) << name;
+}
+
 } // namespace

@@ -80,6 +80,24 @@ TEST_F(ProjectApi, ScenesAreLoadedActivatedAndUnloaded)
     EXPECT_TRUE(log.Contains("Scene 'a' does not exist in project."));
 }
 
+TEST_F(ProjectApi, TheProjectsEventsAboutASceneMayUnloadIt)
+{
+    runner.Run(R"(
+        function UnloadOn(event) {
+            ::level <- ProjectInstantiateScene(g_project, "level.nms", ProjectInstantiateLayerFront)
+            ::OnEvent = function(name, handle) { if (name == event) ProjectUnloadScene(g_project, ::level) }
+        })");
+    for (const char* event : {"OnRenderScene", "OnActivateScene"}) {
+        SCOPED_TRACE(event);
+        runner.Run(std::string("UnloadOn(\"") + event + "\")");
+        Frames(2);
+        runner.Run("ProjectActivateScene(g_project, level, false)");
+        Frames(1);
+        EXPECT_EQ(runner.Eval(R"([ObjectIsValid(level), ObjectIsValid(ProjectFindScene(g_project, "level.nms"))])"),
+                  "[false, false]");
+    }
+}
+
 TEST_F(ProjectApi, LayersAreOrderedAndShifted)
 {
     Expect({
@@ -170,6 +188,28 @@ TEST_F(SceneApi, DeletionsWaitForAnUpdateOfTheOwnerExceptThoseOfLights)
                         "'level.nms')."),
               1);
 }
+
+/// What the lamp does in its first update, after it has queued its own deletion.
+class LightDeletionApi : public SceneApi, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LightDeletionApi, ALightDeletedDuringItsOwnEventGoesOnce)
+{
+    runner.Run(std::string(R"(
+        lamp <- SceneFindItem(scene, "lamp"); acted <- false; found <- null; deletions <- 0
+        OnEvent = function(name, handle) {
+            if (name == "OnDelete" && ObjectIsSame(handle, lamp)) ++deletions
+            if (name != "OnUpdate" || acted || !ObjectIsSame(handle, lamp)) return
+            acted = true; SceneDeleteItem(scene, lamp); )") +
+               GetParam() + R"(
+            found = [ItemIsValid(SceneFindItem(scene, "lamp")), ItemIsValid(handle)]
+        })");
+    Frames(3);
+    EXPECT_EQ(runner.Eval("[acted, found, deletions, ItemIsValid(lamp)]"), "[true, [false, false], 1, false]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, LightDeletionApi,
+                         testing::Values(R"(SceneDeleteLight(scene, "lamp"))", "SceneDeleteAllLights(scene)",
+                                         "SceneDeleteContent(scene)"));
 
 TEST_F(SceneApi, SettingsAreKeptUnlessTheyAreSenseless)
 {

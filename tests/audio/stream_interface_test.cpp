@@ -1,6 +1,7 @@
 #include "audio/stream_interface.h"
 
 #include "foundation/system/system.h"
+#include "sound/adpcm.h"
 #include "support/audio/sound_checks.h"
 #include "support/audio/sound_files.h"
 #include "support/audio/test_mixer.h"
@@ -107,6 +108,37 @@ TEST_F(StreamedChannel, GoesOnInStepAfterRunningDry)
     ASSERT_GT(heard.size(), 90'000);
     const ptrdiff_t rest = std::ssize(heard) - 512;
     EXPECT_TRUE(SoundsLike({heard.end() - rest, heard.end()}, {music.end() - rest, music.end()}, rounding));
+}
+
+TEST_F(StreamedChannel, ASoundStartedOnItsChannelTakesThePlaceOfTheStream)
+{
+    Samples ramp(2000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::int16_t>(1000 + 10 * i);
+    nSound* sound = NewSound(EncodeAdpcm(ramp));
+    const auto hear_on_channel_0 = [&] {
+        SoundCapture capture;
+        EXPECT_TRUE(mixer.StartChannel(0, sound));
+        EXPECT_FALSE(mixer.GetChannel(0).stream_interface);
+        Play(300);
+        EXPECT_EQ(mixer.GetChannelState(0), ChannelStateStopped);
+        return capture.Finish();
+    };
+    mixer.SetChannelPanning(0, 0);
+    const StereoSound alone = hear_on_channel_0();
+
+    PutMusic("a.ogg", 100'000);
+    ASSERT_EQ(mixer.StartStream("a.ogg"), 0);
+    Play(300);
+    const StereoSound heard = hear_on_channel_0();
+
+    // The stream's voices may sound once more while its decoder is stopped.
+    const auto after_the_switch = [](const Samples& side) {
+        return Trimmed(Samples(side.begin() + AX_SAMPLES_PER_FRAME, side.end()));
+    };
+    EXPECT_EQ(after_the_switch(heard.left), after_the_switch(alone.left));
+    EXPECT_EQ(after_the_switch(heard.right), Samples());
+    EXPECT_EQ(Trimmed(alone.left).size(), ramp.size());
 }
 
 TEST_F(StreamedChannel, AFailureLeavesEverythingAsItWas)

@@ -54,6 +54,14 @@ TEST_F(ScriptMaster, ARuntimeErrorIsReportedAndDisablesAllButRootCalls)
     EXPECT_EQ(sq_gettop(vm), top + 1);
 }
 
+TEST_F(ScriptMaster, AnErrorThatIsNoTextReportsTheCallStackAlone)
+{
+    files.Put("b.nut", "function Fail() { throw {} }\nFail()");
+    EXPECT_TRUE(master.AddScript("b.nut"));
+    EXPECT_EQ(runner.GetErrors(), "Call stack (CS):\n  ->Fail (b.nut:1)  ->main (b.nut:2)");
+    EXPECT_FALSE(master.IsEnabled());
+}
+
 TEST_F(ScriptMaster, AFailedAssertionDisablesTheMasterEvenFromAThread)
 {
     LogCapture log;

@@ -75,6 +75,18 @@ TEST_F(ScriptUnit, EventsReachAnInstanceThatHasItsParameters)
     EXPECT_FALSE(events.OnLogicUpdate(unit, 1));
 }
 
+TEST_F(ScriptUnit, UnitsOfOneFileRunItOnceAndHaveAnInstanceEach)
+{
+    Actor other(master);
+    unit.AddParameter("title").SetString("first");
+    other.unit.AddParameter("title").SetString("second");
+    ASSERT_TRUE(unit.OpenScriptUnit());
+    EXPECT_TRUE(events.OnSetup(unit));
+    ASSERT_TRUE(other.unit.OpenScriptUnit());
+    EXPECT_TRUE(events.OnSetup(other.unit) && events.OnSetup(unit));
+    EXPECT_EQ(runner.Eval("events"), "[[0, first, 0, true], [0, second, 0, true], [0, first, 0, true]]");
+}
+
 TEST_F(ScriptUnit, StaysClosedWithoutAWorkingClass)
 {
     const struct {

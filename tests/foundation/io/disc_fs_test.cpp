@@ -66,6 +66,37 @@ TEST_F(DiscErrors, HealthyReadTakesOnePollAndNoTime)
     EXPECT_THAT(calls, IsEmpty());
 }
 
+// The drive takes whole units into aligned memory: a read that allows it goes there directly, any other passes through
+// a buffer a few kilobytes at a time. Either way the caller gets exactly the bytes it asked for.
+TEST_F(DiscErrors, ReadsGoStraightToAlignedMemoryAndElseThroughABuffer)
+{
+    std::string content(9000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    WriteDiscFile("big", content);
+
+    const struct {
+        std::uint32_t position, count, misalignment;
+        int drive_reads;
+    } cases[] = {
+        {0, 8192, 0, 1}, {4, 8192, 0, 1}, {0, 8192, 1, 2}, {2, 8190, 0, 2},
+        {6, 10, 0, 1},   {0, 5000, 0, 2}, {0, 4096, 0, 1}, {8990, 64, 0, 1},
+    };
+    alignas(dvd_transfer_unit) static char buffer[10'000];
+    for (const auto& [position, count, misalignment, drive_reads] : cases) {
+        SCOPED_TRACE(testing::Message() << position << " " << count << " " << misalignment);
+        ASSERT_TRUE(stream.OpenRead("disc:big"));
+        ASSERT_TRUE(stream.Seek(position));
+        char* const to = buffer + misalignment;
+        const int reads_before = console::GetDiscReadCount();
+        const std::string expected = content.substr(position, count);
+        ASSERT_EQ(stream.Read(to, count), expected.size());
+        EXPECT_EQ(std::string_view(to, expected.size()), expected);
+        EXPECT_EQ(console::GetDiscReadCount() - reads_before, drive_reads);
+        EXPECT_EQ(stream.Tell(), position + expected.size());
+    }
+}
+
 TEST_F(DiscErrors, FrameIsRepairedOnceAtItsEnd)
 {
     ReadThrough({NoDisc, WrongDisc, Busy, Ready});

@@ -82,8 +82,9 @@ Palette GreyPalette()
 /// Turns the file's pixels into those of a `BGRA8` picture, in file order.
 class Decoder {
 public:
-    Decoder(nFileBytes& file, unsigned depth, const Palette& palette, std::span<std::uint8_t> output)
-        : file(file), pixel_size(depth / 8), palette(palette), output(output)
+    Decoder(nFileBytes& file, const Header& header, const Palette& palette, std::span<std::uint8_t> output)
+        : file(file), pixel_size(header.Depth() / 8), grey(header.Type() == ImageType::Grey), palette(palette),
+          output(output)
     {
     }
 
@@ -112,6 +113,9 @@ private:
         switch (pixel_size) {
         case 1: return palette[*pixel];
         case 2: {
+            // Grey pixels of 16 bits are a level and an opacity.
+            if (grey)
+                return {pixel[0], pixel[0], pixel[0], pixel[1]};
             const nPixel color = nPixelFormat(bgr555).Unpack(pixel);
             return {color.r, color.g, color.b, opaque};
         }
@@ -144,6 +148,7 @@ private:
 
     nFileBytes& file;
     std::size_t pixel_size;
+    bool grey;
     const Palette& palette;
     std::span<std::uint8_t> output;
 };
@@ -204,7 +209,7 @@ bool lowlevel_tga_load(nStream& stream, nPicture& picture)
 
     picture.FreeData();
     picture.AllocAs(width, height, nPixelFormat::BGRA8);
-    Decoder decoder(file, header.Depth(), palette, picture.GetData());
+    Decoder decoder(file, header, palette, picture.GetData());
     if (header.IsRunLength())
         decoder.DecodeRunLength();
     else

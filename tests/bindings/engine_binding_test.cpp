@@ -191,6 +191,19 @@ TEST_F(EngineApi, ScriptsBuildAndQueryMetafiles)
     });
 }
 
+TEST_F(EngineApi, AScriptsMetafileGoesWithItsLastReference)
+{
+    Expect({
+        {R"(f <- MetafileNew(); t <- MetafileAddRoot(f, "a"); MetafileDelete(f)
+            return [MetatagIsValid(t), MetafileGetRoots(f).len()])",
+         "[true, 1]"},
+        {"f = null; return MetatagIsValid(t)", "false"},
+        {R"(local tags = array(10000).map(@(_) MetafileAddRoot(MetafileNew(), "a"))
+            return tags.filter(@(i, tag) MetatagIsValid(tag)).len())",
+         "0"},
+    });
+}
+
 TEST_F(EngineApi, MatrixHelpers)
 {
     Expect({

@@ -133,7 +133,7 @@ unsigned GCollide::PopulateSystemCollision(std::span<GColNode> nodes, std::span<
     if (!PrepareItems())
         return 0;
 
-    GColBuffers buffers(nodes, contacts);
+    GColBuffers buffers(nodes, contacts, &shape_search);
     if (use_sap)
         CollideSorted(buffers);
     else

@@ -4,6 +4,7 @@
 #include "physics/collision/contact.h"
 #include "physics/collision/overlap_tree.h"
 #include "physics/collision/pair_list.h"
+#include "physics/collision/shape_search.h"
 
 #include <vector>
 
@@ -130,6 +131,7 @@ private:
     unsigned sap_capacity = default_sap_capacity;
     std::vector<SortKey> sort_keys;
     OverlapTree tree;
+    ShapePairSearch shape_search;
 
     bool warned_of_items = false;
     bool warned_of_buffers = false;

@@ -9,6 +9,7 @@
 
 class GColItem;
 class GColShape;
+class ShapePairSearch;
 
 /// A point, in world space, at which two shapes touch.
 struct GColContact {
@@ -39,8 +40,9 @@ struct GColCtcInfo {
 /// The nodes and contacts of one collision pass, in the caller's memory. A node that does not fit is dropped whole.
 class GColBuffers {
 public:
-    GColBuffers(std::span<GColNode> node_room, std::span<GColContact> contact_room)
-        : nodes(node_room), contacts(contact_room)
+    /// Without a `search`, every pair of shapes of two items is tried in turn.
+    GColBuffers(std::span<GColNode> node_room, std::span<GColContact> contact_room, ShapePairSearch* search = nullptr)
+        : nodes(node_room), contacts(contact_room), shape_search(search)
     {
     }
 
@@ -58,6 +60,8 @@ public:
         return contacts.subspan(node.first_contact, node.contact_count);
     }
     bool HasOverflowed() const { return dropped_a != nullptr; }
+    /// Memory of the pass for finding the shapes of two items that can touch.
+    ShapePairSearch* GetShapeSearch() const { return shape_search; }
 
 private:
     /// Each of these returns false, having dropped the node, when there is no room.
@@ -67,6 +71,7 @@ private:
 
     std::span<GColNode> nodes;
     std::span<GColContact> contacts;
+    ShapePairSearch* shape_search;
     unsigned node_count = 0;
     unsigned contact_count = 0;
     /// The shapes of the node dropped last, so that the rest of it is not taken for a new one.

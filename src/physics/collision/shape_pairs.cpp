@@ -9,6 +9,8 @@ using Type = GColShape::Type;
 constexpr unsigned max_convex_points = 8;
 constexpr unsigned max_polygon_points = 32;
 constexpr unsigned max_candidate_polygons = 1024;
+/// Up to this many pairs of shapes, trying each costs less than sorting them.
+constexpr std::int64_t max_tried_shape_pairs = 64;
 
 unsigned TestConvexPair(const GColShape& a, const GColShape& b, GColCtcInfo& info)
 {
@@ -86,6 +88,14 @@ bool GCollide::PopulateItemCollision(GColItem& a, GColItem& b, GColBuffers& buff
         return false;
 
     bool touches = false;
+    ShapePairSearch* search = buffers.GetShapeSearch();
+    const std::int64_t pair_count = std::int64_t{a.shapes.GetCount()} * b.shapes.GetCount();
+    if (search && pair_count > max_tried_shape_pairs && search->Find(a, b)) {
+        for (const ShapePairSearch::Pair& pair : search->GetPairs())
+            touches |= PopulateShapeCollision(*pair.a, *pair.b, buffers);
+        return touches;
+    }
+
     for (GColShape* shape_a : a.GetShapes())
         for (GColShape* shape_b : b.GetShapes())
             touches |= PopulateShapeCollision(*shape_a, *shape_b, buffers);

@@ -197,6 +197,53 @@ TEST_F(CollisionWorld, ShapesThatJustTouchOrCannotMeetEachOther)
     }
 }
 
+TEST_F(CollisionWorld, ItemsOfManyShapesTouchAsIfEveryPairWereTried)
+{
+    const auto add_clump = [&](int shape_count) -> GColItem& {
+        GColItem& item = items.emplace_back();
+        for (int i = 0; i < shape_count; ++i) {
+            GColShape& shape = *item.AddShape();
+            shape.type = i % 3 ? Type::Cuboid : Type::Sphere;
+            shape.dimensions = random.Vector(0.2f, 1.5f);
+            shape.position = i % 7 ? random.Vector(-3, 3) : nVector(); // Some in one place.
+            shape.orientation = nMatrix3::FromEuler(random.Vector(-3, 3));
+            shape.active = i % 9 != 0;
+        }
+        return item;
+    };
+    GColItem& a = add_clump(40);
+    GColItem& b = add_clump(30);
+    ShapePairSearch search;
+    unsigned touching = 0;
+    for (int pose = 0; pose < 40; ++pose) {
+        SCOPED_TRACE(pose);
+        for (GColItem* item : {&a, &b}) {
+            const nMatrix3 turn = nMatrix3::FromEuler(random.Vector(-3, 3));
+            item->SynchronizeState(random.Vector(-2, 2), &turn, nullptr);
+            item->SynchronizeState(item->GetPosition() + random.Vector(-0.3f, 0.3f), nullptr, nullptr);
+            nMinMax box;
+            item->ComputeWorldMinMax(box);
+        }
+        if (pose == 39)
+            FirstShape(b).world_box.max.y = std::numeric_limits<float>::quiet_NaN();
+
+        std::vector<GColNode> tried_nodes(nodes.size());
+        std::vector<GColContact> tried_contacts(contacts.size());
+        GColBuffers swept(nodes, contacts, &search), tried(tried_nodes, tried_contacts);
+        ASSERT_EQ(GCollide::PopulateItemCollision(a, b, swept), GCollide::PopulateItemCollision(a, b, tried));
+        ASSERT_EQ(swept.GetNodeCount(), tried.GetNodeCount());
+        EXPECT_LT(search.GetPairs().size(), 40u * 30 / 4);
+        touching += swept.GetNodeCount();
+        for (unsigned i = 0; i < swept.GetNodeCount(); ++i) {
+            const GColNode &node = nodes[i], &expected = tried_nodes[i];
+            ASSERT_TRUE(node.a == expected.a && node.b == expected.b && node.depth == expected.depth &&
+                        Near(node.normal, expected.normal, 0) && node.contact_count == expected.contact_count)
+                << i;
+        }
+    }
+    EXPECT_GT(touching, 100u);
+}
+
 TEST_F(CollisionWorld, MasksAreTestedFromTheLowerXOnly)
 {
     GColItem& right = AddCuboid({0.5f, 1, 0});

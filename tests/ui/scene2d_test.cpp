@@ -38,6 +38,20 @@ TEST_F(Scene2D, StackingStylesReorderEveryFrame)
     EXPECT_EQ(Order(), "BCabTU");
 }
 
+TEST_F(Scene2D, SkippingTheUpdateStillAnimatesRestacksAndDraws)
+{
+    nSprite2D* top = Add('T', StyleAlwaysOnTop);
+    Add('a');
+    scene.LoadACECommandList("toalpha 1, 0.5;", top);
+    nEngine::dt_clock = nEngine::ticks_per_second / 2;
+    renderer.Forget();
+    scene.Render(true);
+    EXPECT_EQ(Order(), "aT");
+    EXPECT_FLOAT_EQ(top->GetOpacity(), 0.75f);
+    ASSERT_EQ(renderer.triangles.size(), 4u);
+    EXPECT_EQ(renderer.triangles[3].color->a, 0.75f);
+}
+
 TEST_F(Scene2D, RestacksOnlyItsOwnSprites)
 {
     nSprite2D *a = Add('a'), *b = Add('b'), *c = Add('c');
@@ -109,6 +123,11 @@ TEST_F(Scene2D, CursorIsDrawnTwiceAndCanBeReplaced)
     EXPECT_EQ(scene.GetDrawList().GetCount(), 2);
     scene.DeleteWindow(scene.GetCursorWindow());
     EXPECT_EQ(scene.GetCursorWindow(), nullptr);
+
+    scene.SetCursor("arrow.tga");
+    scene.SetCursor(nullptr);
+    EXPECT_EQ(scene.GetCursorWindow(), nullptr);
+    EXPECT_EQ(scene.GetDrawList().GetCount(), 1);
 }
 
 TEST_F(Scene2D, SkinNeedsAllEightPictures)

@@ -123,6 +123,12 @@ TEST_F(WorldTest, BodiesMoveBetweenTheLists)
     world.Sleep(&a);
     world.Reset();
     EXPECT_EQ(Uids(world.GetList()), (std::vector{2, 1, 0}));
+
+    // Unfreezing an awake body leaves it where it is, but without the forces it had gathered.
+    b.ApplyForce({1, 0, 0}, {0, 3, 0});
+    world.FreezeItem(b, false);
+    EXPECT_EQ(Uids(world.GetList()), (std::vector{2, 1, 0}));
+    EXPECT_TRUE(Near(b.force + b.torque, {}));
 }
 
 TEST_F(WorldTest, ABodySleepsAfterThreeQuartersOfASecondOfCalm)

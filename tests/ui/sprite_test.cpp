@@ -186,6 +186,21 @@ TEST_F(Replay, SkipsASpriteThatTookThePlaceOfADeletedOne)
     EXPECT_TRUE(Near(Corner(0, 0), At(20, 0))) << "samples of equal time";
 }
 
+TEST_F(Replay, DrawsARecordedSpriteWhateverItsParentShows)
+{
+    nSprite2D* parent = AddSprite({100, 0});
+    AddSprite({5, 0}, {16, 16}, parent);
+    Snapshot(0);
+
+    scene.StartReplay();
+    scene.Replay(&record, 0);
+    parent->state.Remove(nSprite2D::Shown);
+    parent->SetPosition(300, 0);
+    Frame();
+    ASSERT_EQ(renderer.triangles.size(), 2u);
+    EXPECT_TRUE(Near(Corner(0, 0), At(105, 0)));
+}
+
 TEST_F(Replay, KeepsTheVisibilityOfTheWholeChain)
 {
     nSprite2D* parent = AddSprite();

@@ -101,6 +101,7 @@ TEST_F(WorldTest, BodiesMoveBetweenTheLists)
     Prop& a = scene.AddPoint();
     Prop& b = scene.AddPoint();
     Prop& c = scene.AddPoint();
+    b.linear_velocity = {1, 0, 0};
     world.Sleep(&b);
     world.AddItem(b);
     world.FreezeItem(c, true);
@@ -108,10 +109,12 @@ TEST_F(WorldTest, BodiesMoveBetweenTheLists)
     EXPECT_EQ(Uids(world.GetList()), std::vector{0});
     EXPECT_EQ(Uids(world.GetSleepingList()), std::vector{1});
     EXPECT_EQ(Uids(world.GetFrozenList()), std::vector{2});
+    EXPECT_EQ(b.linear_velocity.x, 1) << "a body goes to sleep as it is";
 
     world.FreezeItem(c, false);
     world.FreezeItem(b, false);
     EXPECT_EQ(Uids(world.GetList()), (std::vector{0, 2, 1}));
+    EXPECT_TRUE(Near(b.linear_velocity, {})) << "and wakes up at rest";
 
     EXPECT_TRUE(world.RemoveItem(c, false));
     EXPECT_FALSE(world.RemoveItem(c, false));

@@ -60,6 +60,8 @@ TEST_F(ValueClasses, MatrixMembers)
             {"m.SetColumn(-1, x)", "error: index out of range"},
             {"Matrix3(1, 2, 3)", "error: invalid instance type"},
             {"Matrix4(x, y, z)", "error: Matrix4() wrong parameter count"},
+            {"local n = Matrix4(1, 2, 3, 4, 5, 6, 7, 8, 9, \"a\", 11, 12, 13, 14, 15, x); return [n.m12, n.m33, n.m21]",
+             "[0, 0, 7]"},
             {"a * m", "error: invalid instance type"},
             {"(clone a).GetRow(0)", "error: internal failure"},
         });

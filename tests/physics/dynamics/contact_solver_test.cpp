@@ -118,6 +118,12 @@ TEST_F(ContactTest, DroppedBodiesComeToRestOnEveryFloor)
         EXPECT_FALSE(body.IsActive());
         EXPECT_NEAR(body.position.y, 0.5f, 0.02f);
 
+        // Unfrozen, it is simulated again, and touches its floor again.
+        drop.physics.FreezeItem(body, false);
+        EXPECT_TRUE(body.IsActive());
+        drop.Step(30);
+        EXPECT_NEAR(body.position.y, 0.5f, 0.02f);
+
         body.ApplyLinearImpulse({0, 3, 0});
         drop.Step(10);
         EXPECT_GT(body.position.y, 0.7f);

@@ -98,9 +98,10 @@ private:
             Fail("more than one disc: " + argument);
     }
 
+    /// An option where its value should be means that the value was forgotten, rather than a file named so.
     std::string TakeValue(const std::string& option)
     {
-        if (++position < arguments.size() && !arguments[position].empty())
+        if (++position < arguments.size() && !arguments[position].empty() && !arguments[position].starts_with("--"))
             return arguments[position];
         Fail(option + " needs a value");
         return {};

@@ -61,6 +61,8 @@ TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)
         {{".", "--tv", "secam"}, "--tv takes ntsc, pal, pal60, mpal, not 'secam'"},
         {{".", "--language"}, "--language needs a value"},
         {{".", "--save-dir", ""}, "--save-dir needs a value"},
+        {{".", "--save-dir", "--headless"}, "--save-dir needs a value"},
+        {{".", "--events", "--log"}, "--events needs a value"},
         {{".", ".."}, "more than one disc: .."},
         {{"events"}, "'events' is no folder"},
         {{".", "--events", "."}, "--events: cannot read ."},

@@ -6,10 +6,11 @@
 
 namespace {
 
+/// Those that start with "Scene" are the scene's own.
 const char* const events[] = {
-    "OnSetup",       "OnReset",           "OnUpdate",       "OnLogicUpdate", "OnCollision",
-    "OnCollisionEx", "OnTrigger",         "OnEnterTrigger", "OnItemEnter",   "OnExitTrigger",
-    "OnPhysicStep",  "OnPhysicSleepStep", "OnActivate",     "OnDelete",
+    "OnSetup",           "OnReset",        "OnUpdate",    "OnLogicUpdate", "OnCollision",       "OnCollisionEx",
+    "OnTrigger",         "OnEnterTrigger", "OnItemEnter", "OnExitTrigger", "OnItemExit",        "OnPhysicStep",
+    "OnPhysicSleepStep", "OnActivate",     "OnDelete",    "SceneOnUpdate", "SceneOnRenderDone", "SceneOnRenderUI",
 };
 
 /// A busy scene in which, during one event, a script does one drastic thing.
@@ -25,6 +26,11 @@ public:
         ScriptApi(master.GetVM()).Function("Hear", ".su", "", [this](const char* heard, nMItem* item) {
             Hear(heard, item);
         });
+        // The actor takes the blame for what the scene's events do.
+        ScriptApi(master.GetVM()).Function("HearScene", ".s", "", [this](const char* heard) {
+            if (heard == event && actor && !std::exchange(acted, true))
+                action.run(*this, *actor);
+        });
         Populate();
     }
 
@@ -34,7 +40,7 @@ public:
     {
         std::string members;
         for (const std::string name : events)
-            if (name != "OnCollisionEx" || event == name)
+            if (!name.starts_with("Scene") && (name != "OnCollisionEx" || event == name))
                 members += "function " + name + "(item, ...) { Hear(\"" + name + "\", item) }\n";
         SetScript(item->script_unit, members);
         return item;
@@ -47,6 +53,8 @@ public:
             [&] { world->Setup(false, 0); },
             [&] { world->Reset(); },
             [&] { Frame(); },
+            [&] { world->Render(SceneRenderFlagDefault); },
+            [&] { world->RenderUI(SceneRenderFlagDefault); },
             [&] { Frame(); },
             [&] { PutCrowdToSleep(); },
             [&] { Frame(); },
@@ -94,6 +102,10 @@ public:
 private:
     void Populate()
     {
+        std::string members;
+        for (const char* name : {"OnUpdate", "OnRenderDone", "OnRenderUI"})
+            members += "function " + std::string(name) + "(scene) { HearScene(\"Scene" + name + "\") }\n";
+        SetScript(world->script_unit, members);
         world->AddCamera("camera");
         nMItem* const cast[] = {world->AddObject("first"), world->AddLight("actor"), world->AddLight("next"),
                                 world->AddObject("last"), world->AddObject("far")};
@@ -131,7 +143,9 @@ private:
         deletions[serial] += heard == "OnDelete";
         std::erase_if(updates, [](const auto& entry) { return entry.second == 0; });
 
-        if (heard == event && (item == actor || heard == "OnItemEnter") && !std::exchange(acted, true))
+        // The trigger hears of the others coming and going.
+        const bool from_trigger = heard == "OnItemEnter" || heard == "OnItemExit";
+        if (heard == event && (item == actor || from_trigger) && !std::exchange(acted, true))
             action.run(*this, *item);
     }
 

@@ -116,6 +116,22 @@ TEST_F(SceneFileTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(Describe(*part->GetTag("Skins;")), "<Skins=<Skin=<UId=1>>>");
 }
 
+TEST_F(SceneFileTest, ShadersLoadIntoTheRendererThatAsksForLightsOrElseTheCurrentOne)
+{
+    files.Put("effects.nsl", R"(<NML=1.0><Default=<Shader=<Name="glow"><Vertex="v"><Pixel="p">>>)");
+    RecordingRenderer asking(engine, false);
+    for (RecordingRenderer* device : {&renderer, &asking})
+        device->has_shaders = true;
+
+    scene.FromMetaFile("level.nms");
+    EXPECT_EQ(renderer.GetShaderList().GetCount(), 1);
+    scene.RegisterAsPropertyCallback(asking);
+    scene.FromMetaFile("level.nms");
+    EXPECT_EQ(asking.GetShaderList().GetCount(), 1);
+    EXPECT_EQ(Describe(*WrittenTag(scene)->GetTag("Shader;")),
+              R"(<Shader=<Include="effects.nsl"><Include="effects.nsl">>)");
+}
+
 TEST_F(SceneFileTest, AnItemKeepsEveryFieldOfItsTag)
 {
     const std::string fields = R"(<Id="a"><UId=0><Proxy><ProxyScene="p"><ProxyGroup="g"><ProxyFlag=-1>)"

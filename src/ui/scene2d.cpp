@@ -252,7 +252,6 @@ nWindow* nScene2D::GetCursorWindow() const
 
 void nScene2D::SetCursorHideDelay(float seconds)
 {
-    cursor_hide_delay = seconds * nEngine::ticks_per_second;
     if (seconds <= 0 && cursor) {
         cursor->SetOpacity(1);
         cursor->state.Add(nSprite2D::Shown);

@@ -74,8 +74,6 @@ public:
     nWindow* GetCursorWindow() const;
     /// Nothing hides the cursor by itself, but a delay of 0 or less brings back one that a script has hidden.
     void SetCursorHideDelay(float seconds);
-    /// In clock ticks.
-    float GetCursorHideDelay() const { return cursor_hide_delay; }
     /// The place in the frame for pointer input. Games read the remotes themselves, so there is nothing to do,
     void ProcessMouseUpdate() {}
     /// and no window is ever below the cursor.
@@ -114,10 +112,6 @@ public:
     /// UTF-8 nor commands; `TextRenderer::Format` does.
     static nRect<int> GetTextBoundRect(const char* text, nWindowSystemFont* font);
 
-    /// What a new `TextState` starts with.
-    static inline int default_text_tracking = 0;
-    static inline int default_text_heading = 0;
-
     nVector2 reference_resolution{1280, 960};
     /// Applied to every sprite last of all, in normalised device coordinates; its translation is (m[2], m[5]).
     nMatrix3 offset;
@@ -141,5 +135,4 @@ private:
     nLinkedList widget_registry{nLinkedList::Ownership::NotOwner};
     nLinkedList draw_list;
     ntWeakRef<nWindow> cursor;
-    float cursor_hide_delay = 0;
 };

@@ -41,8 +41,6 @@ public:
     void UploadCache();
     /// With a null renderer it lays out and paints, and leaves the upload for later.
     void Render(nRenderer* renderer) override;
-    /// A window has no buffer other than its cache, which is its texture.
-    nPicture* GetBuffer() const { return nullptr; }
 
 private:
     friend class nScene2D;

@@ -5,7 +5,6 @@
 #include "ui/coordinates.h"
 #include "ui/scene2d.h"
 #include "ui/text/font.h"
-#include "ui/text/text_state.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,8 +18,6 @@ nLinkedListId font_list;
 std::unique_ptr<nWindowSystemFont> default_font; ///< Not in the list.
 
 } // namespace
-
-TextState::TextState() : tracking(nScene2D::default_text_tracking), heading(nScene2D::default_text_heading) {}
 
 bool nScene2D::OpenFontSystem()
 {

@@ -15,8 +15,6 @@ enum TextAlign : int { TextAlignLeft, TextAlignRight, TextAlignCenter, TextAlign
 
 /// How a text looks until a command in it says otherwise.
 struct TextState {
-    TextState();
-
     bool operator==(const TextState&) const = default;
 
     nWindowSystemFont* font = nullptr;
@@ -28,6 +26,6 @@ struct TextState {
     TextFormat format = TextFormatStandard;
     TextAlign align = TextAlignLeft;
     int column_width = 80;
-    int tracking; ///< Extra room after each character, in sixty-fourths of the size.
-    int heading;  ///< Extra room below each line, likewise.
+    int tracking = 0; ///< Extra room after each character, in sixty-fourths of the size.
+    int heading = 0;  ///< Extra room below each line, likewise.
 };

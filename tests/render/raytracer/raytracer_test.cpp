@@ -374,6 +374,49 @@ TEST_F(Raytracer, TextureCoordinatesComeFromTheStagesSource)
     EXPECT_TRUE(Near(Look(), {0.25f, 0.5f, 0}, texel_step));
 }
 
+TEST_F(Raytracer, WithoutTextureCoordinatesAStageSamplesItsFirstTexel)
+{
+    const nPixel magenta{255, 0, 255, 255}, green{0, 255, 0, 255};
+    const nVector first_texel{1, 0, 1}, other_texels{0, 1, 0};
+    nMObject& wall = Add(QuadMesh(4), {0, 0, 4});
+    nTextureStage& stage = Stage(wall, Channel::SelfIllum, Texture({magenta, green, green, green}));
+    stage.uv_source = nMaterial::UVSource::FrontMap;
+    EXPECT_TRUE(Near(Look(), other_texels));
+
+    // Outside a frame the picture counts as 1 x 1, whatever size was traced last.
+    const nVector aside{-0.28f, 0.2f, 0.96f};
+    const nVector before_any_frame = Look(aside);
+    Shoot(32, 16);
+    EXPECT_TRUE(Near(Look(aside), before_any_frame));
+
+    stage.uv_source = nMaterial::UVSource{9};
+    EXPECT_TRUE(Near(Look(), first_texel));
+
+    // Seen in a mirror, the wall is behind the camera and has no place on the screen.
+    stage.uv_source = nMaterial::UVSource::FrontMap;
+    wall.SetPosition({0, 0, -4});
+    wall.SetRotation(about_turn);
+    nMaterial& mirror = MaterialOf(Add(QuadMesh(10), {0, 0, 2}));
+    mirror.diffuse = nColor::Black;
+    mirror.reflection = 1;
+    EXPECT_TRUE(Near(Look(), first_texel));
+
+    // A shader map's UV stream has no value on a set that the geometry lacks.
+    nRayTrace hit;
+    hit.geometry = wall.GetGeometry();
+    hit.polygon = 0;
+    hit.w = 1; // At the polygon's first corner, whose UV is (0, 1).
+    const nGeometryUVShaderBlock present(0), absent(1);
+    for (const auto& [block, expected] : {std::pair(&present, nVector(0, 1, 0, 0)), {&absent, nVector(7, 7, 7, 7)}}) {
+        nShaderBlockValue value;
+        value.Set(nVector(7, 7, 7, 7));
+        tracer.EvaluateShaderBlock(hit, block, value);
+        EXPECT_EQ(std::tuple(value.vector.x, value.vector.y, value.vector.z, value.vector.w),
+                  std::tuple(expected.x, expected.y, expected.z, expected.w))
+            << block->uv_set;
+    }
+}
+
 TEST_F(Raytracer, AReflectionTextureMultipliesOrAddsToTheDiffuseColour)
 {
     using Operator = nMaterial::Operator;

@@ -31,6 +31,9 @@ inline float ReadScriptFloat(SQVM* vm, SQInteger index)
     return value;
 }
 
+/// The error for a value that is no instance of the class that a native wants.
+inline constexpr const char* invalid_instance_error = "invalid instance type";
+
 /// The reading of one native call's arguments.
 struct ScriptCall {
     /// In rising order of precedence.
@@ -47,7 +50,7 @@ struct ScriptCall {
     SQVM* vm;
     SQInteger next_index;
     /// The error for an instance whose constructor has not run.
-    const char* missing_data_error = "invalid instance type";
+    const char* missing_data_error = invalid_instance_error;
     Fault fault = Fault::None;
     const char* error = nullptr; ///< Of a `BadValue`.
 };
@@ -225,7 +228,7 @@ struct ScriptType<T> {
     {
         T* data = nullptr;
         if (!GetNativeData(call.vm, index, data))
-            call.Note(ScriptCall::Fault::BadValue, "invalid instance type");
+            call.Note(ScriptCall::Fault::BadValue, invalid_instance_error);
         else if (!data)
             call.Note(ScriptCall::Fault::BadValue, call.missing_data_error);
         return data;

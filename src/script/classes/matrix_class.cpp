@@ -114,8 +114,7 @@ constexpr auto as_euler = [](const nMatrix3& matrix, ScriptArguments rest) {
 };
 
 constexpr auto print = [](const nMatrix4& matrix, ScriptArguments label) {
-    const bool is_named = label.Count() == 1 && label.Type(0) == OT_STRING;
-    LOG_INFO << "Dumping matrix '" << (is_named ? label.Get<const char*>(0) : "Matrix") << "':";
+    LOG_INFO << "Dumping matrix '" << label.LoneString("Matrix") << "':";
     for (unsigned row = 0; row < order<nMatrix4>; ++row)
         matrix.GetRow(row).Dump("Row");
 };

@@ -7,12 +7,15 @@
 /// The stack index of a member's instance; its arguments follow.
 inline constexpr SQInteger self_index = 1;
 
+/// The error when the instance that a member works on has not been constructed.
+inline constexpr const char* internal_failure_error = "internal failure";
+
 /// The native for a lambda whose first parameter is the instance. Parameters and result are as for `ScriptApi`.
 template <typename Lambda>
 constexpr SQFUNCTION Method(Lambda)
 {
     return [](SQVM* vm) {
-        ScriptCall call{vm, self_index, "internal failure"};
+        ScriptCall call{vm, self_index, internal_failure_error};
         return binder::SignatureOf<Lambda>::Call(call, Lambda(), binder::Neutral());
     };
 }
@@ -31,6 +34,11 @@ struct ScriptArguments {
 
     /// The number at `i`, or `otherwise` when the arguments end before it.
     float Number(int i, float otherwise = 0) const { return i < Count() ? Get<float>(i) : otherwise; }
+    /// The only argument when it is a string, or else `otherwise`.
+    const char* LoneString(const char* otherwise) const
+    {
+        return Count() == 1 && Type(0) == OT_STRING ? Get<const char*>(0) : otherwise;
+    }
 
     /// Whether the argument is an instance of `T`'s class.
     template <typename T>
@@ -80,7 +88,7 @@ SQInteger Construct(SQVM* vm)
 {
     T* data = nullptr;
     if (!GetNativeData(vm, self_index, data))
-        return sq_throwerror(vm, "invalid instance type");
+        return sq_throwerror(vm, invalid_instance_error);
     ScriptCall call{vm, self_index};
     const OneOf<T, ScriptError> made = make({&call, self_index + 1});
     if (const ScriptError* error = std::get_if<ScriptError>(&made))

@@ -40,7 +40,7 @@ VectorOrError Make(ScriptArguments arguments)
 
 VectorOrError Copy(ScriptArguments arguments)
 {
-    arguments.call->missing_data_error = "internal failure";
+    arguments.call->missing_data_error = internal_failure_error;
     return arguments.Result(arguments.Get<nVector>(0));
 }
 
@@ -148,9 +148,7 @@ constexpr auto is_equal = [](Self v, Self u, ScriptArguments rest) -> OneOf<bool
     return nVector::Dist2(v, u) < tolerance * tolerance;
 };
 
-constexpr auto print = [](Self v, ScriptArguments label) {
-    v.Dump(label.Count() == 1 && label.Type(0) == OT_STRING ? label.Get<const char*>(0) : "Vector");
-};
+constexpr auto print = [](Self v, ScriptArguments label) { v.Dump(label.LoneString("Vector")); };
 
 constexpr auto scale = [](Self v, float n) { return v * n; };
 

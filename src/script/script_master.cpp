@@ -25,9 +25,12 @@ bool IsEndOfCall(SQVM* vm, SQInteger index)
            pointer == &end_of_call;
 }
 
+/// Longer output of a script's `print` is cut there.
+constexpr std::size_t print_buffer_size = 1024;
+
 [[gnu::format(printf, 2, 3)]] void printfunc(SQVM* /*vm*/, const SQChar* format, ...)
 {
-    char text[1024];
+    char text[print_buffer_size];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
@@ -210,6 +213,11 @@ bool SqCompile(SQVM* vm, const char* path)
 bool PushRootValue(SQVM* vm, const char* name)
 {
     sq_pushroottable(vm);
+    return ReplaceWithSlot(vm, name);
+}
+
+bool ReplaceWithSlot(SQVM* vm, const char* name)
+{
     sq_pushstring(vm, name, -1);
     const bool found = SQ_SUCCEEDED(sq_get(vm, -2));
     sq_remove(vm, found ? -2 : -1);

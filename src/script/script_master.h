@@ -65,6 +65,10 @@ bool SqCompile(SQVM* vm, const char* path);
 /// Looks a name up in the root table and pushes its value; false, with nothing pushed, when there is none.
 bool PushRootValue(SQVM* vm, const char* name);
 
+/// Replaces the table or instance on top of the stack with the value that it has under `name`; false, with it popped,
+/// when there is none.
+bool ReplaceWithSlot(SQVM* vm, const char* name);
+
 /// For a native to return: ends the engine's call into the script there, with no message and the master still enabled.
 /// A `try` in the script catches it like an error.
 SQInteger EndScriptCall(SQVM* vm);

@@ -20,6 +20,14 @@ void PushParameter(SQVM* vm, const nScriptParm& parameter)
     std::visit(push, parameter.value);
 }
 
+/// Keeps the value on top of the master's stack.
+SquirrelObject HoldTop(const nScriptMaster& master)
+{
+    HSQOBJECT value;
+    sq_getstackobj(master.GetVM(), -1, &value);
+    return {master, value};
+}
+
 } // namespace
 
 void nScriptUnit::SetInterfaceObject(nWeakTarget* owner, SqSafePtrType owner_kind)
@@ -42,10 +50,7 @@ bool nScriptUnit::OpenScriptUnit()
     if (!master.SetupFunctionCall(class_name.c_str()) || !master.DoFunctionCall(0, true))
         return false;
     CopyParameters(vm);
-
-    HSQOBJECT made;
-    sq_getstackobj(vm, -1, &made);
-    instance = SquirrelObject(master, made);
+    instance = HoldTop(master);
     return true;
 }
 
@@ -71,12 +76,8 @@ void nScriptUnit::CloseScriptUnit()
 
 bool nScriptUnit::PushMember(const char* name) const
 {
-    SQVM* vm = master.GetVM();
-    instance.Push(vm);
-    sq_pushstring(vm, name, -1);
-    const bool found = SQ_SUCCEEDED(sq_get(vm, -2));
-    sq_remove(vm, found ? -2 : -1);
-    return found;
+    instance.Push(master.GetVM());
+    return ReplaceWithSlot(master.GetVM(), name);
 }
 
 bool nScriptUnit::GrabObject(const char* name, SquirrelObject& out) const
@@ -84,9 +85,7 @@ bool nScriptUnit::GrabObject(const char* name, SquirrelObject& out) const
     out = {};
     if (!IsOpen() || !PushMember(name))
         return false;
-    HSQOBJECT member;
-    sq_getstackobj(master.GetVM(), -1, &member);
-    out = SquirrelObject(master, member);
+    out = HoldTop(master);
     sq_poptop(master.GetVM());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "support/platform/sound_capture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -81,7 +82,11 @@ protected:
 
 TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
 {
-    const Outcome run = PlayUntil(results_time, GetPlaythrough() + R"(
+    // Then once more from the results, down the ramp into the crates, and back to the title.
+    constexpr int again = results_time + 1500;
+    const std::string play_again = Tap(again, "a") + At(again + 2200, "press 0 up") + At(again + 6700, "release 0 up") +
+                                   Tap(again + 7000, "minus");
+    const Outcome run = PlayUntil(again + 7500, GetPlaythrough() + play_again + R"(
         0 record sound.wav
         3100 screenshot title.png
         6200 screenshot home.png
@@ -89,13 +94,21 @@ TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
         27400 screenshot results.png
     )");
 
-    ASSERT_THAT(Milestones(run),
-                ElementsAre("title, best time none", "go", "checkpoint crates", "checkpoint sweeper",
-                            "checkpoint mushrooms", "checkpoint planks", "checkpoint home", StartsWith("finished")));
+    const std::vector<std::string> milestones = Milestones(run);
+    ASSERT_THAT(milestones, ElementsAre("title, best time none", "go", "checkpoint crates", "checkpoint sweeper",
+                                        "checkpoint mushrooms", "checkpoint planks", "checkpoint home",
+                                        StartsWith("finished"), "go", "checkpoint crates", StartsWith("title")));
     EXPECT_THAT(run.GetPrinted(), Contains("crate"));
     EXPECT_THAT(run.GetPrinted(), Contains(StartsWith("gem 8 of")));
-    const std::string result = Milestones(run).back();
+    const std::string& result = milestones[7];
     EXPECT_THAT(result, HasSubstr("finished in 0:19.")) << "the second in the HOME menu does not count";
+
+    // The second race finds every gem and crate back in its place.
+    const std::vector<std::string> printed = run.GetPrinted();
+    const auto second_go = std::find(std::find(printed.begin(), printed.end(), "go") + 1, printed.end(), "go");
+    ASSERT_GE(std::distance(second_go, printed.end()), 2);
+    EXPECT_EQ(second_go[1], "gem 1 of 27");
+    EXPECT_THAT(std::vector(second_go, printed.end()), Contains("crate"));
 
     EXPECT_GT(Find("title.png", ink).count, 10'000) << "the logo and the menu";
     EXPECT_GT(Find("home.png", home_highlight).count, 10'000);
@@ -112,6 +125,7 @@ TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
 
     EXPECT_THAT(ReadHostFile(GetSavePath("banner.bin")), StartsWith("WIBN"));
     const std::string total = result.substr(result.rfind(' ') + 1);
+    EXPECT_EQ(milestones.back(), "title, best time " + total) << "giving up keeps the record";
     EXPECT_THAT(PlayUntil(2400, skip_notice).GetPrinted(), ElementsAre("title, best time " + total));
 }
 

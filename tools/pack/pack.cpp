@@ -3,6 +3,7 @@
 #include "foundation/core/scope.h"
 #include "foundation/io/archive.h"
 #include "pack/output_folder.h"
+#include "platform/dvd/dvd.h"
 
 #include <algorithm>
 #include <fstream>
@@ -26,8 +27,8 @@ constexpr DiscFile disc_files[] = {archive_file, index_file};
 
 constexpr int compression_level = 9;
 /// The drive's units, so that reading an entry starts on an offset that it can address.
-constexpr int field_alignment = 4;
-constexpr int end_alignment = 32;
+constexpr int field_alignment = dvd_offset_unit;
+constexpr int end_alignment = dvd_transfer_unit;
 
 std::string Complain(const fs::path& path, std::string_view problem)
 {

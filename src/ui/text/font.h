@@ -3,6 +3,7 @@
 #include "foundation/core/linked_list.h"
 #include "foundation/core/weak_ref.h"
 #include "foundation/io/file_data.h"
+#include "ui/coordinates.h"
 
 #include <optional>
 #include <unordered_map>
@@ -15,6 +16,12 @@ struct FT_LibraryRec_;
 using Subpixels = std::int64_t;
 inline constexpr int subpixel_bits = 6;
 inline constexpr Subpixels subpixels_per_pixel = 1 << subpixel_bits;
+
+/// Whole pixels, rounded down and kept within the range of layout.
+inline int ToPixels(Subpixels length)
+{
+    return Bounded(length >> subpixel_bits);
+}
 
 /// A glyph at one size.
 struct nGlyph {

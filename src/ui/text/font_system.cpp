@@ -2,7 +2,6 @@
 
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
-#include "ui/coordinates.h"
 #include "ui/scene2d.h"
 #include "ui/text/font.h"
 
@@ -92,5 +91,5 @@ nRect<int> nScene2D::GetTextBoundRect(const char* text, nWindowSystemFont* font)
             height = std::max(height, glyph->height);
         }
     }
-    return {0, 0, Bounded(width >> subpixel_bits), Bounded(height >> subpixel_bits)};
+    return {0, 0, ToPixels(width), ToPixels(height)};
 }

@@ -106,11 +106,6 @@ Subpixels Advance(const TextState& state, const nGlyph* glyph)
     return glyph ? glyph->advance + Spacing(state, state.tracking) : 0;
 }
 
-int ToPixels(Subpixels length)
-{
-    return Bounded(length >> subpixel_bits);
-}
-
 /// Gathers the characters of one line, and remembers the last place where it could be broken.
 class LineBuilder {
 public:
@@ -272,6 +267,7 @@ void TextRenderer::DrawSubString(const SubString& line, nPicture& picture, TextS
                                  const nRect<int>& clip, Subpixels blank_extra)
 {
     const nRect<int> visible = clip.Intersection(picture.GetRect());
+    // Three quarters down the line.
     const int baseline = ToPixels(pen.y + line.height) - ToPixels(line.height / 4);
     state.font->SetPixelSize(state.size);
 

@@ -28,6 +28,7 @@ void Tile(const nPicture& tile, nPicture& target, const nRect<int>& area)
     }
 }
 
+/// The factor is taken as a byte, in 255ths, and applied in 256ths: even 1 takes a little off.
 void ScaleRowAlpha(nPicture& target, int y, int width, float factor)
 {
     const unsigned scale = ToInteger<unsigned>(255 * factor);

@@ -120,8 +120,9 @@ constexpr auto print = [](const nMatrix4& matrix, ScriptArguments label) {
 };
 
 constexpr auto set_rotation = [](nMatrix4& matrix, const nMatrix3& rotation) {
-    for (unsigned line = 0; line < 3; ++line)
-        std::copy_n(&rotation.m[3 * line], 3, &matrix.m[4 * line]);
+    constexpr unsigned n = order<nMatrix3>;
+    for (unsigned line = 0; line < n; ++line)
+        std::copy_n(&rotation.m[n * line], n, &matrix.m[order<nMatrix4> * line]);
 };
 
 using Common3 = Common<nMatrix3>;

@@ -2,6 +2,13 @@
 
 #include "ui/scene2d.h"
 
+namespace {
+
+/// The width of the box and the gap after it, in halves of its picture's width.
+constexpr int box_halves = 3;
+
+} // namespace
+
 nCheckWidget::nCheckWidget(nScene2D& owner, int widget_id, const char* text, const char* font_name, bool first_state)
     : nWidget(owner, widget_id, nWidgetType::Check), box(owner, no_id, nullptr),
       label(owner, no_id, text, nScene2D::GetFont(font_name))
@@ -40,7 +47,7 @@ void nCheckWidget::Compose(nPicture* picture, nRect<int> area)
     nRect<int> box_area = output_rect;
     nRect<int> label_area = output_rect;
     if (const nPicture* mark = box.GetPicture())
-        box_area.x1 = label_area.x0 = output_rect.x0 + 3 * mark->GetRect().Width() / 2;
+        box_area.x1 = label_area.x0 = output_rect.x0 + box_halves * mark->GetRect().Width() / 2;
 
     box.Compose(picture, box_area);
     label.Compose(picture, label_area);

@@ -47,6 +47,7 @@ void Collect(const Record& record)
             record.deleter(record.object);
         break;
     default:
+        // The project's scenes and layers, last of the kinds, go without a word.
         if (record.kind < SqSafePtrType::ProjectScene)
             LOG_ERROR << "Low-level error, type '" << name << "' should not be managed.";
     }

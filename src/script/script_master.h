@@ -17,7 +17,7 @@ public:
     nScriptMaster& operator=(const nScriptMaster&) = delete;
     ~nScriptMaster() { Close(); }
 
-    /// The master that made `vm`, or the machine of which `vm` is a thread; null for an adopted one.
+    /// The master that made `vm`, or the machine whose thread it is; null for an adopted machine.
     static nScriptMaster* Of(SQVM* vm);
 
     /// Makes a machine with the standard libraries and the error hooks, and leaves its root table on the stack; or

@@ -38,7 +38,7 @@ public:
     const ntLinkedList<nEventHandler>& GetHandlers() const { return handlers; }
     void ReleaseHandlers() { handlers.Clear(); }
 
-    bool sensitive = true;
+    bool sensitive = true; ///< Scripts set it; with no pointer input, nothing reads it.
 
 private:
     ntLinkedList<nEventHandler> handlers;

@@ -6,6 +6,7 @@
 #include "foundation/core/convert.h"
 #include "foundation/math/rect.h"
 
+#include <algorithm>
 #include <cstdint>
 
 inline constexpr int max_coordinate = 1 << 24;

@@ -116,12 +116,15 @@ using SignatureOf = decltype(Describe(std::declval<Function>()));
 /// A root function. It lives in its native's free variable, so that functions of one type share the native's code.
 template <typename Function, typename Fallback>
 struct Bound {
+    /// On the stack of a call, `this` comes first, then the arguments.
+    static constexpr SQInteger first_argument_index = 2;
+
     static SQInteger Native(SQVM* vm)
     {
         SQUserPointer data = nullptr;
         sq_getuserdata(vm, -1, &data, nullptr);
         const Bound& bound = *static_cast<const Bound*>(data);
-        ScriptCall call{vm, 2};
+        ScriptCall call{vm, first_argument_index};
         return SignatureOf<Function>::Call(call, bound.function, bound.if_null);
     }
 

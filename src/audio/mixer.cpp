@@ -4,6 +4,7 @@
 #include "audio/stream_interface.h"
 #include "engine/resource/sound.h"
 #include "foundation/core/convert.h"
+#include "foundation/math/math.h"
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "platform/ax/mix.h"
@@ -15,14 +16,6 @@ namespace {
 
 constexpr size_t ax_block_size = 71'424;
 constexpr size_t mix_block_size = 17'280;
-
-/// NaN gives 1.
-float ClampToUnit(float value)
-{
-    if (value < 0)
-        return 0;
-    return value <= 1 ? value : 1;
-}
 
 /// Sets a voice at the start of a sound.
 void Cue(AXVoice* voice, const AdpcmSound& sound)
@@ -258,14 +251,14 @@ void nWiiMixer::ApplyPitch(int channel)
 void nWiiMixer::SetChannelVolume(int channel, float volume)
 {
     const auto lock = LockVoices(channel);
-    nMixer::SetChannelVolume(channel, ClampToUnit(volume));
+    nMixer::SetChannelVolume(channel, nMath::Clamp(volume, 0, 1));
     ApplyMix(channel);
 }
 
 void nWiiMixer::SetChannelPanning(int channel, float panning)
 {
     const auto lock = LockVoices(channel);
-    nMixer::SetChannelPanning(channel, ClampToUnit(panning));
+    nMixer::SetChannelPanning(channel, nMath::Clamp(panning, 0, 1));
     ApplyMix(channel);
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/math/box.h"
 
 #include <memory>
-#include <span>
 
 /// A point of the world in the frame of `box`.
 inline nVector ToBoxFrame(const nOBB& box, const nVector& point)
@@ -42,6 +41,8 @@ public:
 
     unsigned size() const { return count; }
     const nVector& operator[](unsigned i) const { return points[i]; }
+    /// The point after the ith, going round: the first comes after the last.
+    const nVector& Following(unsigned i) const { return points[i + 1 == count ? 0 : i + 1]; }
     const nVector* begin() const { return points; }
     const nVector* end() const { return points + count; }
 

@@ -45,7 +45,7 @@ private:
     bool TryEdges()
     {
         for (unsigned i = 0; i < polygon.size(); ++i)
-            if (!TryEdge(polygon[i + 1 == polygon.size() ? 0 : i + 1] - polygon[i]))
+            if (!TryEdge(polygon.Following(i) - polygon[i]))
                 return false;
         return true;
     }
@@ -118,7 +118,7 @@ private:
                 overflowed = true;
                 break;
             }
-            const nVector &p = from[i], &q = from[i + 1 == from.size() ? 0 : i + 1];
+            const nVector &p = from[i], &q = from.Following(i);
             const float at_p = inset(p), at_q = inset(q);
             if (at_p > 0)
                 next->Add(p);

@@ -12,6 +12,7 @@ public:
     virtual int GetUid() const = 0;
     /// Loads the geometry of mesh shapes.
     virtual nEngine& GetEngine() const = 0;
+    /// An inactive owner's item does not follow its body, and hears of no collision.
     virtual bool isActive() const = 0;
 
 protected:

@@ -9,6 +9,7 @@ class Tau;
 class TauItem;
 struct GColNode;
 
+/// The body of the item that holds the shape. Every item that the physics world collides has one.
 TauItem& BodyOf(const GColShape& shape);
 
 /// Resolves contacts by sequential impulses: each pass visits every contact of every node, backwards and forwards in

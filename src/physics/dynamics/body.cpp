@@ -9,6 +9,8 @@ namespace {
 
 /// Of the squared length.
 constexpr double smallest_impulse = 1e-7;
+/// The squared speed below which a body is slow, as a multiple of `linear_threshold` times the scale.
+constexpr float slow_speed2_per_threshold = 4;
 
 /// The diagonal of `inverse_inertia`, scaled to the length `threshold`: a body may turn fastest about its lightest
 /// axis.
@@ -50,7 +52,7 @@ void TauItem::DetachConstraints()
 void TauItem::Setup()
 {
     awake = true;
-    inverse_mass = mass == 0 ? 0 : 1 / mass;
+    inverse_mass = InverseOrZero(mass);
 }
 
 void TauItem::Reset(const nVector* new_position, const nVector* rotation)
@@ -164,10 +166,10 @@ nVector TauItem::ArmTo(const nVector& point) const
 
 bool TauItem::TestVelocityThreshold(float scale) const
 {
-    const nVector spin = (angular_velocity * (scale == 0 ? 0 : 1 / scale)).Abs();
+    const nVector spin = (angular_velocity * InverseOrZero(scale)).Abs();
     if (spin.x > angular_thresholds.x || spin.y > angular_thresholds.y || spin.z > angular_thresholds.z)
         return false;
-    return linear_velocity.Len2() <= 4 * linear_threshold * scale;
+    return linear_velocity.Len2() <= slow_speed2_per_threshold * linear_threshold * scale;
 }
 
 void TauItem::SynchronizeCollision()

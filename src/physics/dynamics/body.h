@@ -12,6 +12,12 @@ class GColItem;
 class BodyOwner;
 class Tau;
 
+/// 1 / `x`, but 0 for 0: a body of mass 0, or a push that meets no response, moves nothing rather than infinitely.
+inline float InverseOrZero(float x)
+{
+    return x == 0 ? 0 : 1 / x;
+}
+
 /// The part of a body that changes from step to step. All of it is in world space; time is in seconds.
 struct TauPhysicState {
     /// Puts the origin at `point` and takes the centre of mass along, without which the next step would undo the move.

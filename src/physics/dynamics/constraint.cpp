@@ -130,7 +130,7 @@ void TauConstraint::Transform(bool /*recompute_hooks*/)
     const nVector direction = (target_hook_world - anchor_hook_world).Normalize();
     const float response =
         InverseMassAt(anchor, anchor_hook_world, direction) + InverseMassAt(target, target_hook_world, direction);
-    effective_mass = response == 0 ? 0 : 1 / response;
+    effective_mass = InverseOrZero(response);
 }
 
 void TauConstraint::Prepare(bool is_needed, bool recompute_hooks)

@@ -6,7 +6,8 @@
 
 namespace {
 
-/// About the shape's centre, in its own axes.
+/// About the shape's centre, in its own axes, of a solid of even density: 2/5 m r² for a sphere, and m (b² + c²) / 12
+/// about each axis of a cuboid whose other edges are b and c.
 nMatrix3 OwnTensor(const GColShape& shape)
 {
     const nVector square = shape.dimensions * shape.dimensions;
@@ -57,7 +58,7 @@ void TauItem::ComputeInertiaTensorAndCoM(const GColItem* shapes_of)
         moment += shape->position * to_body * shape->mass;
 
     mass = shapes_of->GetTotalMass();
-    inverse_mass = mass == 0 ? 0 : 1 / mass;
+    inverse_mass = InverseOrZero(mass);
     const nVector centre = mass == 0 ? moment : moment / mass;
 
     nMatrix3 tensor = nMatrix3::FromStored({});

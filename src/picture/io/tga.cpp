@@ -53,7 +53,9 @@ struct Header {
 
 using Palette = std::array<nPixel, 256>;
 
-/// Magenta is the colour key.
+/// Palette entries of this colour stay transparent.
+constexpr nPixel color_key{255, 0, 255, 0};
+
 Palette ReadPalette(nFileBytes& file, std::size_t length)
 {
     constexpr nPixelFormat format = nPixelFormat::BGR8;
@@ -61,7 +63,7 @@ Palette ReadPalette(nFileBytes& file, std::size_t length)
     Palette palette{};
     for (std::size_t i = 0; i < std::min(palette.size(), entries.size() / format.BytesPerPixel()); ++i) {
         palette[i] = format.Unpack(&entries[i * format.BytesPerPixel()]);
-        if (palette[i] != nPixel{255, 0, 255, 0})
+        if (palette[i] != color_key)
             palette[i].a = opaque;
     }
     return palette;

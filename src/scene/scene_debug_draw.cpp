@@ -7,6 +7,8 @@
 #include "scene/item/trigger.h"
 #include "scene/scene.h"
 
+#include <unordered_set>
+
 namespace {
 
 constexpr nColor bone_color{0.65f, 0.65f, 0.75f, 0.5f};
@@ -70,6 +72,33 @@ const nGeometry* GetLightFigure(const nScene::DebugFigures& figures, nLight::Typ
     }
 }
 
+/// The serials of the items that some object has as a bone: one pass, where asking `IsBoneHint` of each item would
+/// make a scene's drawing quadratic.
+std::unordered_set<std::uint32_t> CollectBoneSerials(ntEntryRange<nMObject> objects)
+{
+    std::unordered_set<std::uint32_t> serials;
+    for (const nMObject* object : objects) {
+        const nHierarchy& bones = object->GetBones();
+        for (unsigned i = 0; i < bones.GetCount(); ++i)
+            if (const nMItem* bone = nScene::LocateManagedItem(bones.GetItem(i)))
+                serials.insert(bone->GetSerial());
+    }
+    return serials;
+}
+
+/// A bone that hangs below another item is drawn as a bone, or not at all; anything else gets a cross.
+void DrawMarker(nRenderer& renderer, nMItem& item, unsigned flags, bool is_bone, float visualisation_scale)
+{
+    nItem& base = *item.GetBaseItem();
+    if (!base.GetLink() || !is_bone)
+        renderer.DrawCross(base.GetMatrix().GetTranslation(), cross_size * visualisation_scale, &cross_color);
+    else if (flags & SceneDebugFlagBones)
+        DrawBone(renderer, base.GetLink()->GetMatrix().GetTranslation(), base.GetMatrix());
+
+    if (item.GetType() == nMItem::ItemTypeObject && (flags & SceneDebugFlagBounds))
+        DrawBounds(renderer, base);
+}
+
 } // namespace
 
 void Cartouche(nRenderer& renderer, const nCamera* camera, const nVector& position, float width, float height,
@@ -109,17 +138,21 @@ void nScene::DBG_Scene(nRenderer& renderer, nGroup* group, unsigned flags)
     const auto draw_figure = [&](nItem& item, const nGeometry* figure, bool highlighted) {
         DBG_DrawFigure(renderer, figure, item.GetMatrix(), highlighted ? highlight_color : figure_color);
     };
+    const std::unordered_set<std::uint32_t> bones = CollectBoneSerials(GetObjects());
+    const auto mark = [&](nMItem& item) {
+        DrawMarker(renderer, item, flags, bones.contains(item.GetSerial()), visualisation_scale);
+    };
 
     for (nMLight* light : GetLights()) {
-        DBG_Item(renderer, light, flags);
+        mark(*light);
         draw_figure(*light, GetLightFigure(debug_figures, light->type), group && is_selected(light));
     }
     for (nMObject* object : GetObjects())
-        DBG_Item(renderer, object, flags);
+        mark(*object);
     for (nMCamera* camera : GetCameras()) {
         if (camera == renderer.view_item)
             continue;
-        DBG_Item(renderer, camera, flags);
+        mark(*camera);
         draw_figure(*camera, debug_figures.camera.get(), is_selected(camera));
     }
     for (nTrigger* trigger : GetTriggers()) {
@@ -134,17 +167,8 @@ void nScene::DBG_Scene(nRenderer& renderer, nGroup* group, unsigned flags)
 
 void nScene::DBG_Item(nRenderer& renderer, nMItem* item, unsigned flags)
 {
-    if (!item)
-        return;
-
-    nItem& base = *item->GetBaseItem();
-    if (!base.GetLink() || !IsBoneHint(item))
-        renderer.DrawCross(base.GetMatrix().GetTranslation(), cross_size * visualisation_scale, &cross_color);
-    else if (flags & SceneDebugFlagBones)
-        DrawBone(renderer, base.GetLink()->GetMatrix().GetTranslation(), base.GetMatrix());
-
-    if (item->GetType() == nMItem::ItemTypeObject && (flags & SceneDebugFlagBounds))
-        DrawBounds(renderer, base);
+    if (item)
+        DrawMarker(renderer, *item, flags, item->GetBaseItem()->GetLink() && IsBoneHint(item), visualisation_scale);
 }
 
 void nScene::DBG_ItemId(nRenderer& renderer, nMItem* item)

@@ -94,17 +94,18 @@ TEST_F(SceneDiagnosticsTest, BonesAndBoundsAreDrawnOnRequest)
     nMObject* body = scene.AddObject("body", skinned);
     nMLight* arm = scene.AddLight("arm");
     arm->SetLink(body);
+    scene.AddLight("lamp")->SetLink(body);
     body->SetPosition({1, 0, 0});
     arm->SetPosition({0, 0, 10});
     ASSERT_TRUE(body->BindBone(0, arm));
 
     Draw(0);
-    EXPECT_EQ(renderer.lines.size(), 3u) << "the cross of the body";
+    EXPECT_EQ(renderer.lines.size(), 6u) << "the crosses of the body and of the lamp, which is linked but no bone";
     Draw(SceneDebugFlagBounds);
-    EXPECT_EQ(renderer.lines.size(), 3u + 12);
+    EXPECT_EQ(renderer.lines.size(), 6u + 12);
 
     Draw(SceneDebugFlagBones);
-    ASSERT_EQ(renderer.lines.size(), 12u + 3);
+    ASSERT_EQ(renderer.lines.size(), 12u + 6);
     nMinMax reach{renderer.lines[0].from, renderer.lines[0].from};
     for (const auto& line : std::span(renderer.lines).first(12))
         reach.Grow(line.to);

@@ -26,7 +26,7 @@ struct SubString {
 class TextRenderer {
 public:
     struct Command {
-        enum class Type : int { None = 0, Color = 1, Size = 3, Malformed = 4 };
+        enum class Type { None, Color, Size, Malformed };
 
         Type type = Type::None;
         std::array<float, 4> values{};

@@ -6,8 +6,11 @@ namespace {
 
 using Type = GColShape::Type;
 
+/// Room for the points of one test: two boxes give at most 8, and a polygon clipped to a box is cut short at 32, with a
+/// warning.
 constexpr unsigned max_convex_points = 8;
 constexpr unsigned max_polygon_points = 32;
+/// The polygons of a mesh that one shape can be tested against; the mesh's tree drops the leaves that do not fit.
 constexpr unsigned max_candidate_polygons = 1024;
 /// Up to this many pairs of shapes, trying each costs less than sorting them.
 constexpr std::int64_t max_tried_shape_pairs = 64;

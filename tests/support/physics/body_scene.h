@@ -4,6 +4,7 @@
 #include "physics/body_owner.h"
 #include "physics/collision/collision_world.h"
 #include "physics/dynamics/world.h"
+#include "support/physics/colliders.h"
 
 #include <list>
 
@@ -18,7 +19,7 @@ public:
     bool isActive() const override { return true; }
 
     GColShape& AddShape(GColShape::Type type, const nVector& dimensions);
-    GColShape& Shape() const { return **collider.GetShapes().begin(); }
+    GColShape& Shape() const { return FirstShape(collider); }
 
     mutable nItem item;
     GColItem collider{this, this};

@@ -2,6 +2,7 @@
 
 #include "scene/motion/motion.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 struct TestKnot {

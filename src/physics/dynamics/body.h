@@ -52,6 +52,8 @@ public:
         Ghost = 0x8,        ///< Takes impulses from contacts, but neither pushes nor wakes what it touches.
     };
 
+    static constexpr float default_mass = 1;
+
     explicit TauItem(Tau& owning_world) : world(owning_world) {}
     TauItem(const TauItem&) = delete;
     TauItem& operator=(const TauItem&) = delete;
@@ -129,8 +131,8 @@ public:
     nBitFlag flags;
     bool awake = true;
 
-    float mass = 1.0f;      ///< 0 makes the body static at the next `Setup`.
-    float inverse_mass = 0; ///< What the simulation goes by.
+    float mass = default_mass; ///< 0 makes the body static at the next `Setup`.
+    float inverse_mass = 0;    ///< What the simulation goes by.
     /// About the centre of mass, in the body's axes. With the default, nothing makes the body turn.
     nMatrix3 local_inverse_inertia = nMatrix3::FromStored({});
     nVector pivot; ///< The centre of mass in the body's frame.

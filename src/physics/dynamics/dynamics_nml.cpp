@@ -48,6 +48,17 @@ bool ReadConstraintTag(nMetaFile& file, const nMetaTag& tag, const char* expecte
     return true;
 }
 
+/// A kind's tag: the fields that `write_own` writes, then the `<Constraint>` of the base.
+template <class WriteOwn>
+std::unique_ptr<nMetaTag> WriteConstraintTag(nMetaFile& file, const TauConstraint& constraint, const char* name,
+                                             WriteOwn write_own)
+{
+    nMetaWriter out(file, name);
+    write_own(out);
+    out.Add(constraint.TauConstraint::AsMetaTag(file));
+    return out.Finish();
+}
+
 /// The child that every kind of constraint has.
 nMetaField CommonPart(TauConstraint& constraint, const TauBodyResolver& find_body)
 {
@@ -65,7 +76,7 @@ bool TauItem::FromMetaTag(nMetaFile& file, const nMetaTag& tag)
 
     std::int32_t mode_bits = 0;
     flags = {};
-    mass = 1;
+    mass = default_mass;
     gravity_scale = 1;
     ReadFields(file, tag,
                {
@@ -89,7 +100,7 @@ std::unique_ptr<nMetaTag> TauItem::AsMetaTag(nMetaFile& file) const
     nMetaWriter out(file, "TauItem");
     out.WriteFlags("Mode", static_cast<std::uint32_t>(mode), mode_names);
     out.WriteFlags("Flag", flags.word, flag_names);
-    out.WriteUnless("Mass", mass, 1.0f);
+    out.WriteUnless("Mass", mass, default_mass);
     out.Write("ITensor", local_inverse_inertia);
     out.Write("Pivot", pivot);
     out.Write("LinearThreshold", linear_threshold);
@@ -143,11 +154,10 @@ bool TauDistanceConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, co
 
 std::unique_ptr<nMetaTag> TauDistanceConstraint::AsMetaTag(nMetaFile& file) const
 {
-    nMetaWriter out(file, "DistanceConstraint");
-    out.Write("Min", min);
-    out.Write("Max", max);
-    out.Add(TauConstraint::AsMetaTag(file));
-    return out.Finish();
+    return WriteConstraintTag(file, *this, "DistanceConstraint", [&](nMetaWriter& out) {
+        out.Write("Min", min);
+        out.Write("Max", max);
+    });
 }
 
 bool TauVelocityConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, const TauBodyResolver& find_body)
@@ -157,10 +167,7 @@ bool TauVelocityConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, co
 
 std::unique_ptr<nMetaTag> TauVelocityConstraint::AsMetaTag(nMetaFile& file) const
 {
-    nMetaWriter out(file, "VelocityConstraint");
-    out.Write("Mask", mask);
-    out.Add(TauConstraint::AsMetaTag(file));
-    return out.Finish();
+    return WriteConstraintTag(file, *this, "VelocityConstraint", [&](nMetaWriter& out) { out.Write("Mask", mask); });
 }
 
 bool TauPositionConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, const TauBodyResolver& find_body)
@@ -170,10 +177,7 @@ bool TauPositionConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, co
 
 std::unique_ptr<nMetaTag> TauPositionConstraint::AsMetaTag(nMetaFile& file) const
 {
-    nMetaWriter out(file, "PositionConstraint");
-    out.Write("Dof", dof);
-    out.Add(TauConstraint::AsMetaTag(file));
-    return out.Finish();
+    return WriteConstraintTag(file, *this, "PositionConstraint", [&](nMetaWriter& out) { out.Write("Dof", dof); });
 }
 
 bool TauHingeConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, const TauBodyResolver& find_body)
@@ -183,10 +187,7 @@ bool TauHingeConstraint::FromMetaTag(nMetaFile& file, const nMetaTag& tag, const
 
 std::unique_ptr<nMetaTag> TauHingeConstraint::AsMetaTag(nMetaFile& file) const
 {
-    nMetaWriter out(file, "HingeConstraint");
-    out.Write("Axis", axis);
-    out.Add(TauConstraint::AsMetaTag(file));
-    return out.Finish();
+    return WriteConstraintTag(file, *this, "HingeConstraint", [&](nMetaWriter& out) { out.Write("Axis", axis); });
 }
 
 bool Tau::FromMetaTag(nMetaFile& file, const nMetaTag& tag, const TauBodyResolver& find_body,

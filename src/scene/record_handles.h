@@ -13,9 +13,11 @@ class nMItem;
 /// died, or that another scene recorded, is simply not found.
 class nRecordHandles {
 public:
+    /// The handle of the object, which it is given at its first entry.
     std::uint32_t Enter(nMItem& item);
     std::uint32_t Enter(nMaterial& material);
 
+    /// Null for a handle that was never entered, or whose object is gone.
     nMItem* FindItem(std::uint32_t handle) const;
     nMaterial* FindMaterial(std::uint32_t handle) const;
 

@@ -237,17 +237,24 @@ public:
 
     // Diagnostics.
 
+    /// Loads the font of the profiler and of the debug labels, in place of any earlier one.
     void CreateProfiler(const char* font_file, const char* page_base);
+    /// Unloads that font, as the scene's destruction does.
     void CloseProfiler();
     /// Draws the timings from (x, y), in `font` or else the profiler's own, and returns the y of a further line.
     float DrawProfilerText(float x, float y, bool full, nRasterFont* font = nullptr);
     /// Draws markers and labels, with the members of `group` picked out. The flags are `SceneDebugFlag`s.
     void DBG_Scene(nRenderer& renderer, nGroup* group, unsigned flags);
+    /// A cross at the item or, for a bone below its parent, the bone's figure; with `SceneDebugFlagBounds`, an object's
+    /// box as well. Null is ignored.
     void DBG_Item(nRenderer& renderer, nMItem* item, unsigned flags);
+    /// The item's kind and name on a label just below it, as the current camera sees it.
     void DBG_ItemId(nRenderer& renderer, nMItem* item);
+    /// The edges of the figure's polygons, scaled by `visualisation_scale` and then placed by `matrix`.
     void DBG_DrawFigure(nRenderer& renderer, const nGeometry* figure, const nMatrix4& matrix, const nColor& color);
     /// Logs which objects show which geometry, and those that look like duplicates.
     void Audit() const;
+    /// Logs the names in each list, and the active items with their parents.
     void DumpContentToLog() const;
 
     nSceneScriptUnit script_unit;

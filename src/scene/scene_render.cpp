@@ -9,6 +9,7 @@
 
 namespace {
 
+/// The most lights that a query by nearness gathers and sorts; the tables for them live on the stack.
 constexpr size_t max_sorted_lights = 256;
 
 bool IsDrawn(const nMItem& item)

@@ -103,7 +103,7 @@ protected:
 private:
     friend class nScene2D;
 
-    /// Sprite pixels to those of the parent, or to reference pixels for a sprite without one.
+    /// Sprite pixels to those of the parent, or to the scene's pixels for a sprite without one.
     nMatrix3 ToParent() const;
     /// From pixels, y down from the top-left corner, to normalised device coordinates, -1..1 with y up.
     nMatrix3 ToDevice(const nRenderer* renderer) const;

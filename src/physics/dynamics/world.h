@@ -77,6 +77,7 @@ public:
     TauConstraint* AddConstraint(std::unique_ptr<TauConstraint> constraint);
     /// Of `TauConstraint`, in the order of solving.
     const nLinkedListId& GetConstraints() const { return constraints; }
+    /// Readies every constraint for a run of the solver, its hooks placed where the bodies are now.
     void TransformConstraints();
 
     /// Steps per second.

@@ -14,6 +14,7 @@ bool Wii::DisableAudioUpdate = false;
 
 namespace {
 
+/// Bytes of MEM2 that the voice library and the mix library are given as their work memory.
 constexpr size_t ax_block_size = 71'424;
 constexpr size_t mix_block_size = 17'280;
 

@@ -38,6 +38,7 @@ public:
     void Invalidate();
     /// Repaints the background alone.
     void Compose();
+    /// Hands the cache's pixels to the renderer, whose copy is the texture that is drawn.
     void UploadCache();
     /// With a null renderer it lays out and paints, and leaves the upload for later.
     void Render(nRenderer* renderer) override;

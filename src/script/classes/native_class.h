@@ -4,6 +4,7 @@
 
 #include <span>
 
+/// A member of a script class, with what the machine checks before it calls the native.
 struct SquirrelClassMember {
     const char* name;
     SQFUNCTION function;

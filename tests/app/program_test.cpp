@@ -92,6 +92,19 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
     const Outcome failed = Play(skip_notice + "9000 power");
     EXPECT_EQ(failed.status, 1);
     EXPECT_THAT(failed.errors, HasSubstr("nonsense"));
+
+    // The loader has a master of its own, and fails in the middle of a load.
+    Put("loadcallback.nut", "function OnLoadCallback(engine, project) { loader_nonsense() }");
+    PutProject(R"(
+        function OnSetup(project) {
+            EngineEnableLoadCallback(g_engine, true)
+            EngineLoadTexture(g_engine, "missing.tga")
+            print("loaded")
+        })");
+    const Outcome loader_failed = Play(skip_notice + "9000 power", {"--log"});
+    EXPECT_EQ(loader_failed.status, 1);
+    EXPECT_THAT(loader_failed.errors, HasSubstr("the index 'loader_nonsense' does not exist"));
+    EXPECT_THAT(loader_failed.GetPrinted(), ElementsAre());
 }
 
 TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)

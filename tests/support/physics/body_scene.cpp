@@ -66,7 +66,10 @@ void BodyScene::AddBoxField(int count)
     constexpr int per_row = 32;
     constexpr float spacing = 1.9f;
     constexpr int contacts_per_box = 16;
-    AddMeshFloor(2 * per_row + 4, 8);
+    /// Wider than the field, and in squares that each hold several boxes.
+    constexpr float floor_size = 2 * per_row + 4;
+    constexpr unsigned floor_cells = 8;
+    AddMeshFloor(floor_size, floor_cells);
     physics.AllocateCollisionNode(2 * count, contacts_per_box * count);
     for (int i = 0; i < count; ++i) {
         const int column = i % per_row - per_row / 2;

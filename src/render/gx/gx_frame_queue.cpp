@@ -11,6 +11,9 @@
 
 namespace {
 
+/// Frames that may wait at their breakpoints; the main thread sleeps while this many do.
+constexpr int max_waiting_frames = 2;
+
 struct RenderQueueEntry {
     void* xfb = nullptr; ///< Where the frame will be copied.
 };
@@ -43,6 +46,7 @@ public:
     }
 
 private:
+    /// More than ever waits, so that no frame is dropped.
     static constexpr int capacity = 5;
 
     std::array<RenderQueueEntry, capacity> entries;
@@ -128,7 +132,7 @@ void QueueFrame()
 void WaitForRoom()
 {
     const OSInterruptLock lock;
-    if (s_renderQueue.GetCount() > 1)
+    if (s_renderQueue.GetCount() >= max_waiting_frames)
         OSSleepThread(&s_RenderThreadQueue);
 }
 

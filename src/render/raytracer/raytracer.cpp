@@ -12,6 +12,8 @@ namespace {
 
 /// How far an antialias sample may stray, as a share of the distance between two.
 constexpr float jitter_reach = 0.125f;
+/// Indirect light arrives from the whole hemisphere above a surface: up to this angle from its normal, in radians.
+constexpr float hemisphere_angle = nMath::pi / 2;
 
 nColor Saturate(const nColor& color)
 {
@@ -126,7 +128,7 @@ bool nRaytracer::SetConfiguration(const nRayConfiguration& new_configuration)
     const auto size = static_cast<unsigned>(configuration.gi_spread_size);
     bool computed = true;
     for (nRaySpread& spread : spreads)
-        computed = spread.Compute(size, size, nMath::pi / 2);
+        computed = spread.Compute(size, size, hemisphere_angle);
     return computed;
 }
 

@@ -126,6 +126,7 @@ private:
         nColor emission;
     };
 
+    /// Each bounce of indirect light takes one of these at random, so that neighbouring pixels do not share a pattern.
     static constexpr unsigned spread_count = 32;
 
     void Render(Frame& frame);

@@ -39,6 +39,7 @@ void SendNormal(const nVector& normal)
                 Quantize<std::int8_t>(normal.z, scale));
 }
 
+/// Red, green and blue in 5, 6 and 5 bits, as the vertex format's `GX_RGB565` holds them.
 void SendColor(const nColor& color)
 {
     const auto field = [](float value, int bits, int shift) {

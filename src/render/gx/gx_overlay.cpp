@@ -11,6 +11,9 @@ namespace {
 /// Under the identity projection any negative z lies on the near plane. This one shrinks the picture by a thousandth.
 constexpr float overlay_z = -1.001f;
 
+/// From a font's measures, which are in clip space (2 across), to screen units (1 across).
+constexpr float glyph_to_screen = 0.5f;
+
 /// Draws over everything, blended and untransformed, for as long as it lives. Only the depth test is put back.
 class OverlayScope {
 public:
@@ -57,7 +60,7 @@ private:
     }
 };
 
-/// `pen` is in screen units, from 0 to 1 with y downwards; the glyph's own measures are in half of those.
+/// `pen` is in screen units, from 0 to 1 with y downwards; the glyph's own measures are in clip space.
 void DrawGlyph(const nGlyphInfos& glyph, nVector2 pen, float size, float x_scale)
 {
     const float left = 2 * pen.x - 1 + glyph.offset_u * size;
@@ -82,7 +85,7 @@ const char* DrawLine(const nRasterFont& font, const char* text, nVector2 pen, fl
             GXLoadTexObj(&page->object, GX_TEXMAP0);
             DrawGlyph(*glyph, pen, size, x_scale);
         }
-        pen.x += x_scale * 0.5f * glyph->step * size;
+        pen.x += x_scale * glyph_to_screen * glyph->step * size;
     }
     return text;
 }
@@ -115,12 +118,14 @@ void nWiiGXRenderer::Write(const nRasterFont& font, const char* text, float x, f
 
     const nVector2 screen = GetDimensions();
     const float x_scale = (keep_aspect ? screen.y / screen.x : 1) * nCamera::global_aspect_ratio;
-    const float left = alignment == WriterAlignRight ? 1 - x - 0.5f * size * font.ComputeStringWidth(text) : x;
+    const float left =
+        alignment == WriterAlignRight ? 1 - x - glyph_to_screen * size * font.ComputeStringWidth(text) : x;
 
     const OverlayScope overlay(color, true);
-    for (const char* line = text; *line; y += 0.5f * size * font.GetHeight()) {
-        const float start =
-            alignment == WriterAlignMiddle ? x - x_scale * 0.25f * size * font.ComputeLineWidth(line) : left;
+    for (const char* line = text; *line; y += glyph_to_screen * size * font.GetHeight()) {
+        const float start = alignment == WriterAlignMiddle
+                                ? x - x_scale * (glyph_to_screen / 2) * size * font.ComputeLineWidth(line)
+                                : left;
         const char* end = DrawLine(font, line, {start, y}, size, x_scale);
         line = *end ? end + 1 : end;
     }

@@ -265,8 +265,10 @@ TEST_F(Raytracer, IndirectLightReplacesTheAmbient)
 
 TEST_F(Raytracer, SpreadsTakeAFixedShareOfTheRandomSequence)
 {
+    // Each of the 32 spreads draws once for each of its rows and once for each of its directions.
+    const int size = nRayConfiguration{}.gi_spread_size;
     nRand::Seed(7);
-    for (int i = 0; i < 2304; ++i)
+    for (int i = 0; i < 32 * (size + size * size); ++i)
         nRand::FRand();
     const float next = nRand::FRand();
     nRand::Seed(7);

@@ -62,6 +62,22 @@ std::vector<std::string> Milestones(const Outcome& outcome)
     return printed;
 }
 
+/// How far down the picture the marble is, from 0 to 1: the middle of its blue, in the middle third across.
+double FindMarble(const console::TvPicture& picture)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = picture.width / 3; x < 2 * picture.width / 3; ++x) {
+            if (const GXColor color = picture.At(x, y); color.b > 200 && color.r < 110) {
+                sum += y;
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count / picture.height : -1;
+}
+
 class SampleGameTest : public testing::Test, public SampleGame {
 protected:
     /// Plays with the log on, and expects a clean end.
@@ -142,6 +158,22 @@ TEST_F(SampleGameTest, TurnsTheMusicOffAndSurvivesAFall)
     EXPECT_EQ(Peak(sound, 3630, 3680), 0);
     EXPECT_GT(Amplitude(sound, 523.25, 3770, 3850), 4000);
     EXPECT_LT(Amplitude(sound, 587.33, 3770, 3850), 1000);
+}
+
+TEST_F(SampleGameTest, HopsOnlyOnceTheRaceIsOn)
+{
+    // Play at 2.3 s, and the countdown takes 2.1 s. The camera follows a hop slowly, so the marble rises in the
+    // picture.
+    const std::string events = skip_notice + Tap(2300, "a") + Tap(3500, "a") + At(3750, "screenshot countdown.png") +
+                               At(4400, "screenshot still.png") + Tap(4700, "a") + At(4950, "screenshot hop.png") +
+                               At(5700, "screenshot landed.png");
+    EXPECT_THAT(PlayUntil(5800, events).GetPrinted(), ElementsAre(StartsWith("title"), "go"));
+
+    const double still = FindMarble(GetScreenshot("still.png"));
+    ASSERT_GT(still, 0.5) << "the marble, below the middle";
+    EXPECT_NEAR(FindMarble(GetScreenshot("countdown.png")), still, 0.01) << "no hop before the start";
+    EXPECT_LT(FindMarble(GetScreenshot("hop.png")), still - 0.05);
+    EXPECT_NEAR(FindMarble(GetScreenshot("landed.png")), still, 0.04);
 }
 
 TEST_F(SampleGameTest, RepeatsExactlyOnAWidePalTv)

@@ -158,7 +158,7 @@ void nWiiGXRenderer::SetupDefaultRenderStates()
 bool nWiiGXRenderer::LoadWiiExtras()
 {
     // A missing ramp comes back as the replacement texture, which would turn everything yellow.
-    nTexture* ramp = GetEngine().LoadTexture("toon.tga");
+    nTexture* ramp = GetEngine().LoadTexture(toon_ramp_file);
     const GX_TextureData* data = GXDataOf(ramp);
     toon_texture = data && data->file ? ramp : nullptr;
     return true;

@@ -5,6 +5,9 @@
 #include "foundation/core/convert.h"
 #include "render/gx/gx_renderer.h"
 
+/// The toon ramp's file. A cooked texture whose name holds it never repeats.
+constexpr const char* toon_ramp_file = "toon.tga";
+
 struct nWiiGXRenderer::GX_TextureData final : nRendererData {
     GXTexObj object;
     WiiMEM2Array<std::uint8_t> pixels; ///< Tiled RGBA8; null for a cooked texture.

@@ -61,7 +61,7 @@ std::size_t ReadIntoMEM2(const char* path, WiiMEM2Array<std::uint8_t>& bytes)
 GXTexWrapMode CookedWrapMode(const nTexture& texture, GXTexWrapMode in_file)
 {
     const char* name = texture.name.c_str();
-    const bool is_toon_ramp = name && std::strstr(name, "toon.tga");
+    const bool is_toon_ramp = name && std::strstr(name, toon_ramp_file);
     return in_file == GX_REPEAT && !is_toon_ramp ? GX_REPEAT : GX_CLAMP;
 }
 

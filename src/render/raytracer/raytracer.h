@@ -9,6 +9,7 @@
 
 class nLight;
 
+/// What the ray tracer takes into account, and how many rays it may spend on it.
 struct nRayConfiguration {
     /// Each bounce is a level of recursion, so there has to be a limit.
     static constexpr int max_gi_depth = 64;

@@ -33,6 +33,7 @@ private:
     static const Description kind;
 };
 
+/// The vertex colour's red, green and blue.
 class nGeometryVertexColorShaderBlock final : public nShaderBlock {
 public:
     nGeometryVertexColorShaderBlock() : nShaderBlock(kind) {}
@@ -54,6 +55,7 @@ private:
     static const Description kind;
 };
 
+/// A texture for a sampler to read. The block does not keep it alive.
 class nTextureShaderBlock final : public nShaderBlock {
 public:
     explicit nTextureShaderBlock(nTexture* source) : nShaderBlock(kind), texture(source) {}
@@ -163,6 +165,7 @@ private:
     static const Description kind;
 };
 
+/// a + b, of one type.
 class nAddOperatorShaderBlock final : public nShaderBlock {
 public:
     explicit nAddOperatorShaderBlock(nShaderBlock* a = nullptr, nShaderBlock* b = nullptr) : nShaderBlock(kind, {a, b})

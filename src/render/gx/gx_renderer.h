@@ -82,7 +82,9 @@ public:
     void RenderQueue() override;
     /// Asks the scene for the lights that touch the view.
     void BuildLightSetup();
+    /// Loads those lights into GX, placed in view space; one that has been deleted is dark.
     void CommitLightSetup();
+    /// One of the two passes of `RenderQueue`.
     void RenderQueuePass(bool blended);
     /// Draws those materials of `geometry` that are, or are not, blended.
     void RenderItem(nObject* object, const nGeometry* geometry, bool blended);
@@ -111,6 +113,7 @@ public:
     /// Replaces all texels, given as A, R, G, B bytes, at the end of the frame. Ignored for another size than the
     /// texture's, for a cooked texture, and while an update from other pixels is waiting. The offsets are not used.
     void BlitToTexture(nTexture* texture, const void* pixels, unsigned w, unsigned h, unsigned, unsigned) override;
+    /// Applies the waiting updates, in the order they came. The texture thread calls it between frames.
     void ProcessTextureUpdateQueue();
 
     // What the console has no means or no need for.

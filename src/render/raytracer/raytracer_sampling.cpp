@@ -29,7 +29,7 @@ nVector GetSinkDefault(const nMaterial& material, Sink sink)
     case Sink::Constant: return {0, 0, 0};
     case Sink::Opacity: return {1, 0, 0};
     }
-    return {-1, -1, -1, -1};
+    return {-1, -1, -1, -1}; // For a number that is no sink.
 }
 
 nVector2 MapNormal(nCamera& camera, const nVector& normal)

@@ -50,10 +50,8 @@ std::uint8_t FadeAlpha(int time)
 bool AsksToSkip(Device& device)
 {
     device.Update();
-    return std::any_of(std::begin(skip_functions), std::end(skip_functions), [&](Device::Function function) {
-        int value = 0;
-        return device.PoolFunctionValue(function, &value, true) && value != 0;
-    });
+    return std::any_of(std::begin(skip_functions), std::end(skip_functions),
+                       [&](Device::Function function) { return device.TakePress(function); });
 }
 
 /// Tells the time on the notice's timeline, which a skip moves on to the fade-out.

@@ -55,8 +55,7 @@ bool AsksForHome(nInterfaceDevice& device)
     if (!device.IsAvailable())
         return false;
     device.Update();
-    int value = 0;
-    return device.PoolFunctionValue(nInterfaceDevice::DeviceButton4, &value, true) && value != 0;
+    return device.TakePress(nInterfaceDevice::DeviceButton4);
 }
 
 } // namespace

@@ -78,6 +78,17 @@ void RecordButtons(States& states, std::span<const ButtonFunction> buttons, std:
 
 } // namespace
 
+nString GetDeviceName(bool remote, int channel)
+{
+    return nString::Format(remote ? "WPad%d" : "Pad%d", channel);
+}
+
+bool nInterfaceDevice::TakePress(Function function)
+{
+    int value = 0;
+    return PoolFunctionValue(function, &value, true) && value != 0;
+}
+
 bool nInterfaceState::RecordValue(int value)
 {
     if (bounce_filter && value != 0 && last_was_set)
@@ -171,7 +182,7 @@ void nInterfaceInstance::SetEffect(float strength) const
 void nInterfaceInstance::Rename(int extension)
 {
     last_extension = extension;
-    name = nString::Format(remote ? "WPad%d" : "Pad%d", channel);
+    name = GetDeviceName(remote, channel);
     if (remote && IsNunchuk(extension))
         name += "+Nunchuk";
     if (remote && IsClassic(extension))

@@ -62,6 +62,9 @@ public:
     /// A device that is found absent forgets its values.
     virtual bool IsAvailable() = 0;
 
+    /// Whether the newest value of `function` is other than 0, as a pressed button's is. That value is removed.
+    bool TakePress(Function function);
+
     nString name; ///< Empty until the first update.
 };
 
@@ -84,6 +87,9 @@ private:
     int count = 0;
     std::array<int, capacity> values{};
 };
+
+/// "WPad0" to "WPad3" for a remote, "Pad0" to "Pad3" for a wired pad.
+nString GetDeviceName(bool remote, int channel);
 
 /// What it takes to make a device.
 struct nInterfaceDesc {

@@ -42,8 +42,7 @@ std::vector<nInterfaceDesc> nInterface::GetSystemDeviceType(nInterfaceDevice::Ty
     std::vector<nInterfaceDesc> list;
     for (const bool remote : {true, false})
         for (int channel = 0; channel < WPAD_MAX_CONTROLLERS; ++channel)
-            list.push_back(
-                {.name = nString::Format(remote ? "WPad%d" : "Pad%d", channel), .channel = channel, .remote = remote});
+            list.push_back({.name = GetDeviceName(remote, channel), .channel = channel, .remote = remote});
 
     for (const nInterfaceDesc& desc : list)
         LOG_PLAIN << "    Device '" << desc.name

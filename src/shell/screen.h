@@ -30,6 +30,13 @@ constexpr int GetSignalWidth(bool wide, bool pal_50_hz)
     return pal_50_hz ? 666 : 670;
 }
 
+/// The height in the video signal at which those units are square. A 50 Hz signal has more lines.
+constexpr int GetSignalHeight(bool pal_50_hz)
+{
+    constexpr int pal_50_hz_height = 542;
+    return pal_50_hz ? pal_50_hz_height : screen_height;
+}
+
 /// Undoes any viewport that the game has set.
 void UseWholeScreen();
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr float pal_frame_delta = 1.2f;
-constexpr int pal_signal_height = 542;
+/// A 50 Hz frame, in sixtieths of a second.
+constexpr float pal_frame_delta = 60.0f / 50;
 
 constexpr float pointer_play_radius = 0.05f;
 constexpr float pointer_sensitivity = 1.0f;
@@ -258,7 +258,7 @@ void WIIHome::SetProjection() const
     };
     const float right =
         half_extent(Wii::GetScreenWidth(wide_screen), mode.viWidth, Wii::GetSignalWidth(wide_screen, pal));
-    const float top = half_extent(Wii::screen_height, mode.viHeight, pal ? pal_signal_height : Wii::screen_height);
+    const float top = half_extent(Wii::screen_height, mode.viHeight, Wii::GetSignalHeight(pal));
 
     Mtx44 projection;
     C_MTXOrtho(projection, top, -top, -right, right, 0, Wii::screen_depth);

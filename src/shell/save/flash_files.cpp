@@ -49,6 +49,11 @@ std::uint32_t CountBlocks(std::uint32_t size)
     return DivideUp(size, nand_block_size);
 }
 
+std::uint32_t RoundUpToTransfers(std::uint32_t size)
+{
+    return DivideUp(size, nand_transfer_unit) * nand_transfer_unit;
+}
+
 bool NandCheck(std::uint32_t blocks, std::uint32_t files)
 {
     std::uint32_t shortage = 0;

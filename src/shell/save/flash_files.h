@@ -15,6 +15,9 @@ FileState VerifyFile(const char* name, std::uint32_t expected_size);
 /// The flash's blocks that a file of that size takes.
 std::uint32_t CountBlocks(std::uint32_t size);
 
+/// `size` rounded up to whole transfers, since the flash moves 32 bytes at a time.
+std::uint32_t RoundUpToTransfers(std::uint32_t size);
+
 /// Whether there is room for so many more blocks and files.
 bool NandCheck(std::uint32_t blocks, std::uint32_t files);
 

@@ -33,11 +33,9 @@ std::set<int> registered_slots;
 /// A root for each slot, in the order they were last set. Null while unconfigured.
 std::unique_ptr<nMetaFile> global_metafile;
 
-/// The flash moves whole units only.
 std::uint32_t GetDataSize()
 {
-    return (static_cast<std::uint32_t>(settings.save_size) + nand_transfer_unit - 1) / nand_transfer_unit *
-           nand_transfer_unit;
+    return RoundUpToTransfers(static_cast<std::uint32_t>(settings.save_size));
 }
 
 std::uint32_t GetBannerSize()

@@ -41,9 +41,14 @@ Texts TextsIn(SCLanguage language)
     }
 }
 
+/// In sixtieths of a second, as `HBMDataInfo::frame_delta` is.
 constexpr float fade_frames = 12;
+/// How far the stick must lean to count as a direction, of its travel from -1 to 1.
 constexpr float stick_threshold = 0.5f;
+/// The alpha of black that hides the menu.
+constexpr float opaque = 255;
 
+// In the canvas's units.
 constexpr float item_half_width = 150;
 constexpr float item_half_height = 26;
 constexpr float item_pitch = 68;
@@ -206,5 +211,5 @@ void HBMDraw()
     DrawBars(canvas, texts);
     DrawItems(canvas, texts);
     if (menu.blacking_out)
-        canvas.FillAll({0, 0, 0, static_cast<uint8_t>(menu.darkness * 255)});
+        canvas.FillAll({0, 0, 0, static_cast<uint8_t>(menu.darkness * opaque)});
 }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr size_t source_count = 3;
 constexpr Vec at_rest{0, -1, 0};
+/// What a pad's trigger reads when it is pulled all the way.
 constexpr int trigger_range = 255;
 
 /// Just under a frame, so that every read of one frame sees a tap and the next frame need not.

@@ -66,7 +66,9 @@ constexpr Binding controller_bindings[] = {
 
 constexpr int keyboard_port = 0;
 constexpr SDL_Scancode reset_key = SDL_SCANCODE_F5;
+/// Of a stick's travel from the centre.
 constexpr float dead_zone = 0.15f;
+/// Of 0xFFFF, for both motors.
 constexpr Uint16 rumble_strength = 0xC000;
 constexpr Uint32 until_stopped = 0;
 

@@ -19,6 +19,7 @@ constexpr float pal_frame_delta = 60.0f / 50;
 
 constexpr float pointer_play_radius = 0.05f;
 constexpr float pointer_sensitivity = 1.0f;
+// In seconds.
 constexpr float repeat_delay = 0.5f;
 constexpr float repeat_interval = 0.1f;
 

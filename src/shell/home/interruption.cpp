@@ -12,6 +12,7 @@
 
 namespace {
 
+/// A gamma of 1, in tenths.
 constexpr int neutral_gamma = 10;
 constexpr OSTime audio_update_interval = OSMillisecondsToTicks(50);
 /// Lets the decoders run.

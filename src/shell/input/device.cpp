@@ -13,6 +13,7 @@ using Device = nInterfaceDevice;
 using States = std::array<nInterfaceState, Device::FunctionCount>;
 
 constexpr int axis_centre = 32767;
+/// From a pad's trigger, 0 to 255, to 0 to 65535.
 constexpr int trigger_scale = 257;
 constexpr int home_warm_up_updates = 30;
 

@@ -31,4 +31,13 @@ void SetupTintedPicture()
     GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
 }
 
+void SetupPictureVertices(int position_fraction_bits, GXCompType texture_type)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, position_fraction_bits);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, texture_type, 0);
+}
+
 } // namespace Wii

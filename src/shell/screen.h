@@ -45,4 +45,8 @@ void LoadIdentity(GXPosNrmMtx slot);
 /// Draws texture map 0 times the first channel's material colour, blended, from both sides.
 void SetupTintedPicture();
 
+/// Vertex format 0 as sent directly: a 16-bit position with `position_fraction_bits`, and a texture coordinate of
+/// `texture_type`.
+void SetupPictureVertices(int position_fraction_bits, GXCompType texture_type);
+
 } // namespace Wii

@@ -134,11 +134,7 @@ void WIIWareStrap::DrawInit(bool keep_fade)
 void WIIWareStrap::DrawPicture() const
 {
     GXLoadTexObj(&*texture, GX_TEXMAP0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_U16, 0);
+    Wii::SetupPictureVertices(0, GX_U16);
 
     const auto corner = [](bool right, bool bottom) {
         GXPosition3s16(right ? half_width : -half_width, bottom ? -half_height : half_height, 0);

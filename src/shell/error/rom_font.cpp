@@ -27,15 +27,6 @@ int Advance(char character)
     return OSGetFontTexture(character).width * steps_per_unit + font_space;
 }
 
-void SetupVertices()
-{
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, fraction_bits);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 0);
-}
-
 /// Texture coordinates are then in texels.
 void BindSheet(const void* sheet)
 {
@@ -132,7 +123,7 @@ std::string addNewLines(std::string_view text, int wrap_width)
 
 int RFPutsEx(int x, int y, int z, std::string_view text, int wrap_width)
 {
-    SetupVertices();
+    Wii::SetupPictureVertices(fraction_bits, GX_S16);
     const void* bound_sheet = nullptr;
     int line_width = 0;
     for (const char character : text) {

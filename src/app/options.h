@@ -18,4 +18,5 @@ struct Options {
 /// `arguments` begins with the program's name.
 Options ParseOptions(const std::vector<std::string>& arguments);
 
+/// What "--help" prints.
 extern const char* const usage;

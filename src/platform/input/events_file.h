@@ -29,6 +29,7 @@ struct ParsedEvents {
     std::string error;
 };
 
+/// Either all the events of `text`, or none and the first line that is no event.
 ParsedEvents ParseEvents(std::string_view text);
 
 /// Has each event happen, as an interrupt, when its time comes; those of one time in their order. Replaces the events

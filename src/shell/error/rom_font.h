@@ -9,6 +9,7 @@ namespace WIIRomFont {
 
 /// Call it before any of the others.
 void InitROMFont();
+/// Has what follows drawn in white, in those units, over whatever is there.
 void SetupRenderStates();
 
 /// Wraps `text` and draws it at the middle height of the screen.

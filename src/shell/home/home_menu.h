@@ -92,6 +92,7 @@ inline WIIHome HomeMenu;
 
 /// Returns whether both buttons were enabled. Only enabling ends a postponement.
 bool EnableResetAndPowerButtons(bool enable, bool postpone);
+/// While forced, an accepted RESET returns to the console's menu instead of restarting the game.
 void ForceReturnToMenuInsteadOfReset(bool force);
 
 } // namespace Wii

@@ -25,6 +25,7 @@ void WiiStandardInteruptionPreprocess(bool black);
 
 /// Whether the load callback was on before the first interruption; nothing once that was restored.
 std::optional<bool> WiiGetLoadCallbackSavedState();
+/// Sets the load callback back to that, once.
 void WiiRestoreLoadCallbackState();
 
 namespace Wii {

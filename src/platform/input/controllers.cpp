@@ -15,7 +15,8 @@ using console::InputSource;
 
 namespace {
 
-constexpr size_t source_count = 3;
+/// One hand on a remote for each `InputSource`.
+constexpr size_t source_count = static_cast<size_t>(InputSource::EventsFile) + 1;
 constexpr Vec at_rest{0, -1, 0};
 /// What a pad's trigger reads when it is pulled all the way.
 constexpr int trigger_range = 255;

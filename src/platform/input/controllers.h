@@ -10,7 +10,8 @@
 
 namespace console {
 
-/// Several of these may work one remote at once. The pad hears only the game controller.
+/// Several of these may work one remote at once. The pad hears only the game controller. The ports count the
+/// sources by the last one.
 enum class InputSource : uint8_t { Keyboard, GameController, EventsFile };
 
 void SetButton(int port, InputSource source, WPADButton button, bool down);

@@ -22,7 +22,7 @@ inline int GetScreenWidth(bool wide = IsWidescreen())
     return wide ? wide_screen_width : standard_screen_width;
 }
 
-/// The width in the video signal at which those units are square.
+/// The width, in pixels of the video signal, at which those units are square.
 constexpr int GetSignalWidth(bool wide, bool pal_50_hz)
 {
     if (wide)
@@ -30,7 +30,7 @@ constexpr int GetSignalWidth(bool wide, bool pal_50_hz)
     return pal_50_hz ? 666 : 670;
 }
 
-/// The height in the video signal at which those units are square. A 50 Hz signal has more lines.
+/// The height, in lines of the video signal, at which those units are square. A 50 Hz signal has more lines.
 constexpr int GetSignalHeight(bool pal_50_hz)
 {
     constexpr int pal_50_hz_height = 542;

@@ -36,6 +36,9 @@ constexpr int unskippable_time = 1500;
 constexpr int fade_out_start = 20500;
 constexpr int total_time = fade_out_start + fade_time;
 
+/// Of `System::GetClock`.
+constexpr std::uint32_t clock_ticks_per_ms = System::clock_frequency / 1000;
+
 /// The picture keeps its width on a widescreen TV.
 constexpr std::int16_t half_width = Wii::standard_screen_width / 2;
 constexpr std::int16_t half_height = Wii::screen_height / 2;
@@ -163,7 +166,7 @@ void StrapLoop(std::uint32_t start_clock)
         if (frame == 0) {
             // Read whether or not the log is on, since a reading takes time on the virtual clock.
             const std::uint32_t elapsed = System::GetClock() - start_clock;
-            LOG_INFO << "======> time before Strap (1): " << elapsed / (System::clock_frequency / 1000) << " ms";
+            LOG_INFO << "======> time before Strap (1): " << elapsed / clock_ticks_per_ms << " ms";
         }
         WIIHome::HandlePowerAndReset();
         VIWaitForRetrace();

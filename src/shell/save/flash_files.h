@@ -21,7 +21,7 @@ std::uint32_t RoundUpToTransfers(std::uint32_t size);
 /// Whether there is room for so many more blocks and files.
 bool NandCheck(std::uint32_t blocks, std::uint32_t files);
 
-/// Writes the file under "/tmp". The size is a multiple of 32.
+/// Writes the file under "/tmp". It fails unless `bytes` is whole transfers, as `RoundUpToTransfers` makes it.
 bool WriteNandSaveData(const char* name, std::span<const std::uint8_t> bytes);
 
 /// Moves the file from "/tmp" to the home, where it replaces the old one in a single step.

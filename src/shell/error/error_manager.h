@@ -33,8 +33,8 @@ void CancelLastError();
 /// Raises the pending error afresh, for one that came before there was a screen to show it on.
 void RepeatLastError();
 
-/// The message, with the pending parameter or else the title filled in. Empty for what is no error, and for a locale
-/// that the text region lacks.
+/// The message, with the pending parameter or else the title filled in. Any negative `locale` is the console's. Empty
+/// for what is no error, and for a locale that the text region lacks.
 nString GetErrorText(WiiError error, bool use_parameter, int locale, bool use_utf8_title);
 nString GetLastErrorText(int locale);
 /// The name of the pending error, such as "WII_NB_ERROR_NAND_07" or "WII_ERR_NONE".

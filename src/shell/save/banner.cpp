@@ -12,8 +12,7 @@
 namespace WiiSaveMngr {
 namespace {
 
-/// The one flag that is set: the icon plays its frames to the last and back, rather than start again from the first.
-constexpr std::uint32_t bouncing_icon = 0x10;
+constexpr std::uint32_t banner_flags = 0x10;
 constexpr int bits_per_speed = 2;
 
 std::u16string WidenLatin1(std::string_view text)
@@ -50,7 +49,7 @@ bool CopyPictures(const char* name, std::span<std::uint8_t> to, std::size_t pict
 std::vector<std::uint8_t> BuildBanner(int icon_frames)
 {
     std::vector<std::uint8_t> banner(NANDBannerSize(icon_frames));
-    NANDInitBanner(banner, bouncing_icon, WidenLatin1(WiiErrorMngr::GameTitle), WidenLatin1(WiiErrorMngr::GameComment));
+    NANDInitBanner(banner, banner_flags, WidenLatin1(WiiErrorMngr::GameTitle), WidenLatin1(WiiErrorMngr::GameComment));
 
     // Every frame at the slowest speed, which has both bits set.
     const auto speeds = static_cast<std::uint16_t>((1 << bits_per_speed * icon_frames) - 1);

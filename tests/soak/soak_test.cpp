@@ -11,16 +11,25 @@
 #include "shell/shell.h"
 #include "support/sample/sample_game.h"
 
-#include <iterator>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <random>
 #include <sstream>
+#include <string>
 
 namespace {
 
-/// The bytes free in both banks.
-size_t GetFreeBytes()
+/// The bytes free in MEM1's heap, in the pools in front of it, and in MEM2's heap.
+std::string DescribeFreeRoom()
 {
-    return MEM1_base_allocator.GetFreeSize() + Wii::MEM2_allocator.GetFreeSize();
+    size_t pools = 0;
+    for (size_t index = 0; index < nMixedAllocator::pool_count; ++index) {
+        const nFixedPool& pool = MEM1_allocator.GetPool(index);
+        pools += static_cast<size_t>(pool.GetTotalCount() - pool.GetUsedCount()) * nMixedAllocator::GetBlockSize(index);
+    }
+    return std::to_string(MEM1_base_allocator.GetFreeSize()) + " " + std::to_string(pools) + " " +
+           std::to_string(Wii::MEM2_allocator.GetFreeSize()) + "\n";
 }
 
 /// Presses buttons at random every few frames, and writes down the room in the heaps each time the title comes back.
@@ -37,10 +46,11 @@ public:
     void NewLog(const char* text) override
     {
         const std::string_view line = text;
-        if (line.starts_with("[!]") || line.starts_with("[*]"))
+        const bool no_save_yet = line.find("Open error: -12") != std::string_view::npos;
+        if ((line.starts_with("[!]") || line.starts_with("[*]")) && !no_save_yet)
             problems += line;
         if (line.starts_with("[S] title"))
-            free_bytes << GetFreeBytes() << '\n';
+            free_room += DescribeFreeRoom();
     }
 
 private:
@@ -93,7 +103,7 @@ private:
     {
         step.Cancel();
         WriteHostFile(game.GetPath("problems.txt"), problems);
-        WriteHostFile(game.GetPath("used.txt"), free_bytes.str());
+        WriteHostFile(game.GetPath("free_room.txt"), free_room);
         console::PressPower();
     }
 
@@ -101,8 +111,8 @@ private:
     std::mt19937 random;
     int home_steps_left = 0;
     WPADButton released = WPAD_BUTTON_HOME;
-    std::string problems; ///< The log's errors and warnings.
-    std::ostringstream free_bytes;
+    std::string problems;  ///< The log's errors and warnings, but for the flash's word that there is no save yet.
+    std::string free_room; ///< A line for each visit of the title.
     console::Alarm step{[this] { Step(); }};
     console::Alarm release{[this] { console::SetButton(0, console::InputSource::EventsFile, released, false); }};
 };
@@ -110,6 +120,31 @@ private:
 class SoakTest : public testing::Test, public SampleGame {
 protected:
     SoakTest() { GTEST_FLAG_SET(death_test_style, "fast"); }
+
+    /// Containers that reach a new largest size keep their room, so the use may climb in a few steps to a high-water
+    /// mark. Something kept at each visit would make nearly every visit a new high, and anything kept in bulk would
+    /// climb far.
+    static void ExpectLevel(const std::vector<std::array<size_t, 3>>& visits)
+    {
+        constexpr size_t warm_up_visits = 2;
+        constexpr int64_t most_climb = 64 * 1024;
+        const auto free_room = [](const std::array<size_t, 3>& room) {
+            return static_cast<int64_t>(room[0] + room[1] + room[2]);
+        };
+        const int64_t start = free_room(visits[warm_up_visits]);
+        int64_t highest = 0;
+        size_t climbs = 0;
+        std::string history;
+        for (size_t visit = warm_up_visits; visit < visits.size(); ++visit) {
+            const int64_t used = start - free_room(visits[visit]);
+            climbs += used > highest;
+            highest = std::max(highest, used);
+            history += " " + std::to_string(used);
+        }
+        RecordProperty("bytes_used_since_the_warm_up", history);
+        EXPECT_LE(climbs * 4, visits.size()) << "bytes used since the warm-up, at each visit:" << history;
+        EXPECT_LT(highest, most_climb) << "bytes used since the warm-up, at each visit:" << history;
+    }
 
     [[noreturn]] void RunApplication(unsigned seed)
     {
@@ -127,13 +162,13 @@ TEST_F(SoakTest, DISABLED_AnHourOfRandomPlayLeavesTheHeapsLevel)
     EXPECT_EXIT(RunApplication(1), testing::ExitedWithCode(0), "^$");
     EXPECT_EQ(ReadHostFile(GetPath("problems.txt")), "");
 
-    std::istringstream readings(ReadHostFile(GetPath("used.txt")));
-    std::vector<size_t> free_sizes{std::istream_iterator<size_t>(readings), std::istream_iterator<size_t>()};
-    RecordProperty("titles", static_cast<int>(free_sizes.size()));
-    ASSERT_GE(free_sizes.size(), 10U);
-    // The first visits fill caches and pools; after them every visit must find the same room.
-    for (size_t visit = 2; visit < free_sizes.size(); ++visit)
-        EXPECT_EQ(free_sizes[visit], free_sizes[2]) << "at the title's visit " << visit;
+    std::istringstream readings(ReadHostFile(GetPath("free_room.txt")));
+    std::vector<std::array<size_t, 3>> visits;
+    for (std::array<size_t, 3> room{}; readings >> room[0] >> room[1] >> room[2];)
+        visits.push_back(room);
+    RecordProperty("titles", static_cast<int>(visits.size()));
+    ASSERT_GE(visits.size(), 20U);
+    ExpectLevel(visits);
 }
 
 } // namespace

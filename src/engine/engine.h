@@ -82,7 +82,8 @@ public:
     /// to that set with `keep_in_set`, and to the caller without. A file that is missing or damaged gives an empty
     /// resource; only a null name gives null.
     ///
-    /// Geometries are set up unless that is deferred, whatever `setup_on_the_fly` says.
+    /// Geometries are set up unless that is deferred, whatever `setup_on_the_fly` says; so is a shared one whose set-up
+    /// was deferred when it was loaded.
     nGeometry* LoadGeometry(const char* name, bool share = true, bool keep_in_set = true, bool defer_setup = false);
     /// Attributes come from the file beside it whose extension is ".nmd". A shared texture is set up again.
     nTexture* LoadTexture(const char* name, bool share = true, bool keep_in_set = true,

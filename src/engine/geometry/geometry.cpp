@@ -49,6 +49,7 @@ void nGeometry::Setup()
 {
     nSystemScope area(Area::Core);
     CallHook(SetupCallback, "Geometry Setup");
+    set_up = true;
     UpdateRenderWord();
     if (!HasMesh() && !octree)
         return;
@@ -109,6 +110,7 @@ void nGeometry::Cleanup()
 
 void nGeometry::Free()
 {
+    set_up = false;
     keep_mask = 0;
     Cleanup();
     Release(bone_ids, skin_weights, bone_bounds);

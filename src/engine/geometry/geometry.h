@@ -107,6 +107,8 @@ public:
     /// Computes what the materials need, sets them up, and hands the geometry (or the leaves of its octree) to the
     /// renderer. It may be repeated: a copy that the renderer already has is reused.
     void Setup();
+    /// True once `Setup` has run, until `Free`.
+    bool IsSetUp() const { return set_up; }
     /// Releases every group that is not in `keep_mask`. The skin is in no group and stays.
     void Cleanup();
     /// Releases everything. The names, `hidden`, `render_word` and `uv_count` keep their values.
@@ -238,6 +240,7 @@ private:
 
     nEngine& engine;
     nResourceSet* resource_set = nullptr;
+    bool set_up = false;
     ntLinkedListItem<nGeometry*>* resource_entry = nullptr;
 
     /// The polygons of vertex v are those from `vertex_polygon_start[v]` up to `vertex_polygon_start[v + 1]`.

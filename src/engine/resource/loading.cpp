@@ -123,6 +123,9 @@ nGeometry* nEngine::LoadGeometry(const char* name, bool share, bool keep_in_set,
             geometry->SetResourceSet(nullptr);
         if (!defer_setup)
             geometry->Setup();
+    } else if (!defer_setup && !geometry->IsSetUp()) {
+        // A shared copy whose set-up was put off, such as a collision mesh's, would otherwise never be drawn.
+        geometry->Setup();
     }
     NotifyLoad();
     return geometry;

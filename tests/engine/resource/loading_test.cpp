@@ -197,6 +197,20 @@ TEST_F(LoadingTest, SetUpCanWait)
     EXPECT_TRUE(engine.LoadGeometry("art/box.nmg", /*share=*/false)->renderer_data);
 }
 
+TEST_F(LoadingTest, ASharedGeometryIsSetUpOnceSomeoneAsksForIt)
+{
+    SetupCallback = [](const char* label) { Note(label); };
+    nGeometry* mesh = engine.LoadGeometry("art/box.nmg", /*share=*/false, true, /*defer_setup=*/true);
+    EXPECT_EQ(engine.LoadGeometry("art/box.nmg", true, true, /*defer_setup=*/true), mesh);
+    EXPECT_THAT(events, IsEmpty());
+
+    // As an object's geometry after its collision mesh of the same file: drawn, so set up.
+    EXPECT_EQ(engine.LoadGeometry("art/box.nmg"), mesh);
+    EXPECT_TRUE(mesh->renderer_data);
+    EXPECT_EQ(engine.LoadGeometry("art/box.nmg"), mesh);
+    EXPECT_THAT(events, ElementsAre("Geometry Setup"));
+}
+
 TEST_F(LoadingTest, TheAttributeFileGivesAPriorityUnlessTheCallerDoes)
 {
     const auto priority = [&](const std::string& attributes, float argument) {

@@ -109,4 +109,16 @@ TEST_F(IoApi, ScriptPathsStayInsideTheDiscAndTheFlash)
         EXPECT_EQ(ReadHostFile(ScratchPath(name)), untouched) << name;
 }
 
+TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)
+{
+    WriteFlashFile("home/slot.nml", std::string(224, 'x'));
+    Expect({
+        {R"(f <- MetafileNew(); MetafileAddRoot(f, "SaveSlotsForPlayers"); return MetafileSave(f, "nand:slot.nml"))",
+         "true"},
+        {R"(g <- MetafileNew(); return [MetafileLoad(g, "nand:slot.nml"), MetafileGetRoots(g).map(MetatagGetName)])",
+         "[true, [SaveSlotsForPlayers]]"},
+    });
+    EXPECT_EQ(ReadFlashFile("home/slot.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
+}
+
 } // namespace

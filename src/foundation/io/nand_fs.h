@@ -4,7 +4,7 @@
 #include "foundation/system/error_state.h"
 
 /// The console's flash, where saves live. Files are read and written from their start, in multiples of 32 bytes;
-/// opening neither creates nor truncates one, and there is no seeking.
+/// opening creates none, opening to write alone empties it, and there is no seeking.
 ///
 /// Every failure of the flash is both returned and reported to `notify_error`.
 class nIONandFS final : public nIOBaseFS {

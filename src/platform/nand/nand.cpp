@@ -71,7 +71,8 @@ int ToOpenFlags(uint8_t access)
 {
     if ((access & NandAccessWrite) == 0)
         return O_RDONLY;
-    return (access & NandAccessRead) != 0 ? O_RDWR : O_WRONLY;
+    // What is written to a file opened to write alone replaces it whole.
+    return (access & NandAccessRead) != 0 ? O_RDWR : O_WRONLY | O_TRUNC;
 }
 
 bool SyncPath(const std::string& host_path, int flags)

@@ -47,7 +47,8 @@ struct NANDFileInfo {
 /// even in "/tmp": the player may have chosen a folder that is in use.
 NandResult NANDInit();
 
-/// Opens an existing file at its start; it is neither created nor truncated. `access` holds NandAccess bits.
+/// Opens an existing file at its start; it is not created. `access` holds NandAccess bits: writing alone empties the
+/// file, so that what is written replaces it whole, and reading and writing together keeps it.
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
 
 /// May be called again after a failure.

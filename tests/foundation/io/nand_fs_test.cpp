@@ -41,13 +41,31 @@ TEST_F(FlashFiles, MoveWholeUnitsFromTheStart)
 
     ASSERT_TRUE(stream.OpenRead("nand:/home/save"));
     EXPECT_EQ(stream.Read(bytes.data(), 33), 0u);
-    EXPECT_EQ(stream.Read(bytes.data(), 96), 64u);
-    EXPECT_EQ(bytes.substr(0, 64), std::string(32, 'b') + std::string(32, 'a'));
+    EXPECT_EQ(stream.Read(bytes.data(), 96), 32u);
+    EXPECT_EQ(bytes.substr(0, 64), std::string(64, 'b'));
 
     WriteFlashFile("home/odd", "odd");
     EXPECT_EQ(nStream::FileLoad("nand:odd").data(), nullptr);
     EXPECT_FALSE(nStream::TestFileExists("nand:missing"));
     EXPECT_FALSE(stream.OpenWrite("nand:missing"));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FlashFiles, WritingReplacesTheWholeFileAndUpdatingKeepsTheRest)
+{
+    struct Case {
+        bool read;
+        std::string after;
+    };
+    const std::string written(32, 'b');
+    for (const auto& [read, after] : {Case{false, written}, Case{true, written + std::string(32, 'a')}}) {
+        WriteFlashFile("home/save", content);
+        nIOHandle* file = flash.OpenDirect("save", read, true, false);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(flash.Write(file, written.data(), 32), 32u);
+        EXPECT_TRUE(flash.Close(file));
+        EXPECT_EQ(ReadFlashFile("home/save"), after) << read;
+    }
     EXPECT_THAT(errors, IsEmpty());
 }
 

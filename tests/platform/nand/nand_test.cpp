@@ -49,6 +49,23 @@ TEST_F(Flash, OpenNeitherCreatesNorTruncates)
     EXPECT_EQ(ReadFlashFile("home/a"), "ab23456789");
 }
 
+TEST_F(Flash, OpeningToWriteAloneEmptiesTheFile)
+{
+    struct Case {
+        uint8_t access;
+        uint32_t length;
+    };
+    for (const auto [access, length] :
+         {Case{NandAccessRead, 10}, Case{NandAccessRead | NandAccessWrite, 10}, Case{NandAccessWrite, 0}}) {
+        WriteFlashFile("home/a", "0123456789");
+        ASSERT_EQ(NANDOpen("a", &file, access), NandOk);
+        uint32_t found = 99;
+        EXPECT_EQ(NANDGetLength(&file, &found), NandOk);
+        EXPECT_EQ(found, length) << int{access};
+        EXPECT_EQ(NANDClose(&file), NandOk);
+    }
+}
+
 TEST_F(Flash, OnlyAMissingFileLooksHarmless)
 {
     WriteFlashFile("home/folder/a", "x");

@@ -4,6 +4,8 @@
 #include "support/bindings/binding_test.h"
 #include "support/foundation/log_capture.h"
 
+#include <map>
+
 namespace {
 
 class IoApi : public BindingTest {
@@ -107,6 +109,84 @@ TEST_F(IoApi, ScriptPathsStayInsideTheDiscAndTheFlash)
     EXPECT_EQ(ReadFlashFile("x.nml"), untouched);
     for (const char* name : {"x.nml", "x.tga"})
         EXPECT_EQ(ReadHostFile(ScratchPath(name)), untouched) << name;
+}
+
+/// Every file below a host folder, by its path there, with its bytes.
+std::map<std::string, std::string> FolderContent(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> content;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        content[std::filesystem::relative(entry.path(), folder)] = ReadHostFile(entry.path());
+    return content;
+}
+
+/// Links in `folder` out to `outside`, to its folder or to its files, absolute or relative, direct or through another
+/// link, and one to a file that is not there yet.
+void LinkOut(const std::filesystem::path& folder, const std::filesystem::path& outside)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder / "sub");
+    fs::create_directory_symlink(fs::relative(outside, folder), folder / "up");
+    fs::create_directory_symlink(outside, folder / "far");
+    fs::create_directory_symlink(fs::relative(outside, folder / "sub"), folder / "sub/up");
+    fs::create_directory_symlink("up", folder / "hop");
+    for (const std::string extension : {".nut", ".nml", ".tga", ".txt"}) {
+        fs::create_symlink(fs::relative(outside / ("x" + extension), folder), folder / ("near" + extension));
+        fs::create_symlink(outside / ("x" + extension), folder / ("abs" + extension));
+        fs::create_symlink(fs::relative(outside / ("new" + extension), folder), folder / ("new" + extension));
+    }
+}
+
+TEST_F(IoApi, NoLinkLeadsAPathOutOfTheDiscOrTheFlash)
+{
+    const std::filesystem::path outside = ScratchPath("outside");
+    WriteHostFile(outside / "x.nut", "::leaked <- true; return 7");
+    WriteHostFile(outside / "x.nml", "<NML=1.0>\n<SaveSlotsForPlayerX>\n");
+    WriteHostFile(outside / "x.txt", std::string(32, 't'));
+    WriteHostFile(outside / "x.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\x20rgb", 21));
+    const auto before = FolderContent(outside);
+    LinkOut(DiscPath(), outside);
+    LinkOut(FlashPath("home"), outside);
+    WriteFlashFile("home/mine", "mine");
+    runner.Run(R"(f <- MetafileNew(); MetafileAddRoot(f, "SaveSlotsForPlayers"))");
+
+    const std::string cannot_open = "error: cannot open file";
+    const ScriptCase attacks[] = {
+        {R"(Include("disc:" + p + ".nut"))", "null"},
+        {R"(FileExists("disc:" + p + ".nut"))", "false"},
+        {R"(SystemCacheFile("disc:" + p + ".nml"))", "null"},
+        {R"(MetafileLoad(MetafileNew(), "disc:" + p + ".nml"))", "false"},
+        {R"(PictureLoadContent(PictureNew(), "disc:" + p + ".tga"))", "false"},
+        {R"(FileExists("nand:" + p + ".txt"))", "false"},
+        {R"(MetafileLoad(MetafileNew(), "nand:" + p + ".nml"))", "false"},
+        {R"(MetafileSave(f, "nand:" + p + ".nml"))", "false"},
+        {R"(FileRename(p + ".txt", "moved"))", "false"},
+        {R"(FileRename("mine", p + ".txt"))", "false"},
+        {R"(file(p + ".txt", "rb").len())", cannot_open.c_str()},
+        {R"(file(p + ".txt", "wb"))", cannot_open.c_str()},
+        {R"(dofile(p + ".nut"))", cannot_open.c_str()},
+        {R"(loadfile(p + ".nut"))", cannot_open.c_str()},
+        {R"(writeclosuretofile(p + ".nut", @() 0))", cannot_open.c_str()},
+        {R"(remove(p + ".txt"))", cannot_open.c_str()},
+        {R"(rename(p + ".txt", "moved"))", cannot_open.c_str()},
+        {R"(rename("mine", p + ".txt"))", cannot_open.c_str()},
+    };
+    for (const char* link : {"up/x", "far/x", "sub/up/x", "hop/x", "near", "abs", "new"})
+        for (const auto& [attack, refused] : attacks)
+            EXPECT_EQ(runner.Run("local p = \"" + std::string(link) + "\"; return " + attack), refused)
+                << link << ": " << attack;
+
+    EXPECT_EQ(runner.Eval(R"("leaked" in getroottable())"), "false");
+    EXPECT_EQ(FolderContent(outside), before);
+    EXPECT_EQ(ReadFlashFile("home/mine"), "mine");
+
+    WriteDiscFile("data/ok.nut", "::ok <- 1");
+    std::filesystem::create_directory_symlink("../data", DiscPath("sub/inner"));
+    WriteFlashFile("home/data/ok.txt", std::string(32, 'o'));
+    std::filesystem::create_symlink("data/ok.txt", FlashPath("home/ok.txt"));
+    Expect(
+        {{R"(Include("disc:sub/inner/ok.nut"); return [::ok, file("ok.txt", "rb").len(), FileExists("nand:ok.txt")])",
+          "[1, 32, true]"}});
 }
 
 TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-// The disc is the host folder Config::disc_root, and no path leaves it. The drive knows the disc's table of contents,
-// so files open even while the disc is out; only reads wait for it.
+// The disc is the host folder Config::disc_root, and no path leaves it, not even through a link. The drive knows the
+// disc's table of contents, so files open even while the disc is out; only reads wait for it.
 
 enum class DriveStatus : int32_t {
     Fatal = -1, ///< The host could not deliver the data. Lasts until power-off.

@@ -6,24 +6,61 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <utility>
 
 namespace console {
+
+namespace {
+
+/// As many as the host follows in one path.
+constexpr int max_links = 40;
+
+enum class Link { None, Inside, Outside };
+
+/// Whether the host path is a link, and if so its target, which `*target` then receives. A link leads outside when
+/// its target is absolute, empty or too long to read: only a relative one can be followed beneath a root. A path that
+/// cannot be looked up counts as no link, since opening it meets the same failure.
+Link ReadLink(const std::string& path, std::string* target)
+{
+    char text[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), text, sizeof(text));
+    if (length < 0)
+        return Link::None;
+    if (length == 0 || std::cmp_equal(length, sizeof(text)) || text[0] == '/')
+        return Link::Outside;
+    target->assign(text, static_cast<size_t>(length));
+    return Link::Inside;
+}
+
+} // namespace
 
 std::optional<std::string> ConfinePath(std::string_view root, std::string_view path)
 {
     if (root.empty() || path.find('\0') != std::string_view::npos)
         return std::nullopt;
 
+    // `inside` holds names that are no links, `rest` what is still to walk; a link's target takes the link's place.
     std::string inside;
-    while (!path.empty()) {
-        const std::string_view name = path.substr(0, path.find('/'));
-        path.remove_prefix(std::min(name.size() + 1, path.size()));
+    std::string rest(path);
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string name = rest.substr(0, rest.find('/'));
+        rest.erase(0, std::min(name.size() + 1, rest.size()));
         if (name == "..") {
             if (inside.empty())
                 return std::nullopt;
             inside.resize(inside.rfind('/'));
         } else if (!name.empty() && name != ".") {
-            inside.append("/").append(name);
+            std::string target;
+            const std::string step = std::string(inside).append("/").append(name);
+            const Link link = ReadLink(std::string(root).append(step), &target);
+            if (link == Link::Outside || (link == Link::Inside && ++links > max_links))
+                return std::nullopt;
+            if (link == Link::None)
+                inside = step;
+            else
+                rest = target.append("/").append(rest);
         }
     }
     if (inside.empty())

@@ -8,8 +8,10 @@
 
 namespace console {
 
-/// The host path of `path` inside the folder `root`. A leading '/' is that root. Nothing when the path names the root
-/// itself, climbs out of it with ".." or holds a NUL, or when there is no root.
+/// The host path of `path` inside the folder `root`, with every symbolic link below the root followed, so that no link
+/// leads out of it. A leading '/' is that root. Nothing when the path names the root itself, climbs out of it with ".."
+/// or through a link, meets a link with an absolute target or more links than the host follows, holds a NUL, or when
+/// there is no root.
 std::optional<std::string> ConfinePath(std::string_view root, std::string_view path);
 
 /// An open file of the host, closed at the end of its life. Failures leave their cause in `errno`.

@@ -15,6 +15,36 @@ TEST(ConfinePath, KeepsEveryPathInsideItsRoot)
     EXPECT_EQ(console::ConfinePath("", "/etc/passwd"), std::nullopt);
 }
 
+TEST(ConfinePath, FollowsLinksOnlyWhereTheyStayBeneathItsRoot)
+{
+    namespace fs = std::filesystem;
+    const TemporaryFolder folder;
+    const std::string root = folder.GetPath() / "root";
+    fs::create_directories(root + "/deep/x/y");
+    fs::create_directory_symlink("deep/x/y", root + "/jump");
+    fs::create_directory_symlink("../jump", root + "/deep/back");
+    fs::create_directory_symlink("..", root + "/up");
+    fs::create_directory_symlink("/", root + "/top");
+    fs::create_symlink("loop", root + "/loop");
+
+    struct Case {
+        std::string_view path;
+        std::optional<std::string> host_path;
+    };
+    for (const auto& [path, host_path] : {
+             Case{"jump/z", root + "/deep/x/y/z"},
+             Case{"jump/../z", root + "/deep/x/z"},
+             Case{"deep/back/../../w", root + "/deep/w"},
+             Case{"missing/../jump", root + "/deep/x/y"},
+             Case{"up/root/deep", std::nullopt},
+             Case{"jump/../../../up", std::nullopt},
+             Case{"deep/x/y/../../../..", std::nullopt},
+             Case{"top/etc/passwd", std::nullopt},
+             Case{"loop", std::nullopt},
+         })
+        EXPECT_EQ(console::ConfinePath(root, path), host_path) << path;
+}
+
 class Drive : public ConsoleTest {
 protected:
     Drive()

@@ -78,8 +78,6 @@ protected:
         EXPECT_EQ(LoadLevel() != 0, exists);
         EXPECT_THAT(LoadLevel(), testing::AnyOf(start == NoSave ? 0 : 1, 2));
 
-        // The first may only make up for the banner.
-        SaveLevel(3);
         SaveLevel(3);
         EXPECT_EQ(LoadLevel(), 3);
         EXPECT_EQ(LastErrorId, 13);
@@ -130,7 +128,7 @@ TEST_F(SaveTest, AFailureAtAnyCallLeavesTheOldSaveOrTheNew)
             ExpectWholeSave(start);
         }
         EXPECT_EQ(LastErrorId, 13);
-        EXPECT_EQ(LoadLevel(), start == SaveWithoutBanner ? 1 : 2);
+        EXPECT_EQ(LoadLevel(), 2);
     }
 }
 
@@ -188,13 +186,14 @@ TEST_F(SaveTest, AWrongSizeSaveExistsAndBlocksSavingUntilItIsDeleted)
     EXPECT_EQ(LoadLevel(), 2);
 }
 
-TEST_F(SaveTest, AMissingBannerIsWrittenAloneAndAWrongOneOnlyRaisesAnError)
+TEST_F(SaveTest, AMissingBannerIsWrittenWithTheDataAndAWrongOneOnlyRaisesAnError)
 {
     SaveLevel(1);
     std::filesystem::remove(FlashPath(banner_path));
     SaveLevel(2);
     EXPECT_EQ(ReadFlashFile(banner_path).size(), 24736u + 2 * 4608);
-    EXPECT_EQ(LoadLevel(), 1);
+    EXPECT_EQ(LoadLevel(), 2);
+    EXPECT_EQ(LastErrorId, 13);
 
     WriteFlashFile(banner_path, "short");
     SaveLevel(3);

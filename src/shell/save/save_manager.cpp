@@ -144,7 +144,7 @@ bool CreateBannerFile()
     return !banner.empty() && WriteNandSaveData(banner_name, banner);
 }
 
-bool SaveBanner()
+void SaveBanner()
 {
     if (!NandCheck(CountBlocks(GetBannerSize()), 1))
         LOG_INFO << "SaveBanner: NandCheck() rejected your request";
@@ -152,9 +152,6 @@ bool SaveBanner()
         LOG_INFO << "SaveBanner: CreateBannerFile failed";
     else if (!MoveToHome(banner_name))
         LOG_INFO << "SaveBanner: MoveToHome  failed!";
-    else
-        return true;
-    return false;
 }
 
 void SaveFirstTime()
@@ -169,17 +166,14 @@ void SaveFirstTime()
 
 void SaveAgain()
 {
-    // A banner of the wrong size raises an error, but is no reason to lose the player's progress.
-    if (VerifyFile(banner_name, GetBannerSize()) != FileState::Missing)
-        return SaveGlobalMetaFileToNand();
-    if (IsErrorPending())
-        return;
-
-    // A backup that was just put back gets its banner and keeps its data. A game without banner pictures always ends
-    // up here, though, and has to save all the same.
-    LOG_WARNING << "WiiSaveMngr: Only save file exists (user loaded a backup ?).";
-    if (!SaveBanner() && !IsErrorPending())
-        SaveGlobalMetaFileToNand();
+    // A banner of the wrong size raises an error, but is no reason to lose the player's progress. A missing one, as a
+    // backup that was just put back or a first save that was cut short between its files leaves it, is written first;
+    // a game without banner pictures always lacks one, and saves all the same.
+    if (VerifyFile(banner_name, GetBannerSize()) == FileState::Missing) {
+        LOG_WARNING << "WiiSaveMngr: Only save file exists (user loaded a backup ?).";
+        SaveBanner();
+    }
+    SaveGlobalMetaFileToNand();
 }
 
 } // namespace

@@ -170,13 +170,41 @@ TEST_F(SaveTest, ARefusedSaveSaysSoAndKeepsTheOldOne)
     }
 }
 
-TEST_F(SaveTest, AWrongSizeSaveExistsAndBlocksSavingUntilItIsDeleted)
+TEST_F(SaveTest, AWrongSizeSaveRaisesItsErrorAndIsReplacedWhole)
+{
+    const std::string damaged_saves[] = {"short", "", std::string(4096, ' ')};
+    for (const bool with_banner : {true, false}) {
+        for (const std::string& damaged : damaged_saves) {
+            SCOPED_TRACE(testing::Message() << damaged.size() << " bytes, banner " << with_banner);
+            WiiSaveMngr::DeleteSaveFile();
+            SaveLevel(1);
+            WriteFlashFile(data_path, damaged);
+            if (!with_banner)
+                std::filesystem::remove(FlashPath(banner_path));
+            SaveLevel(2);
+            EXPECT_EQ(LastErrorId, 2);
+            EXPECT_EQ(ReadFlashFile(data_path).size(), 128u);
+            EXPECT_EQ(ReadFlashFile(banner_path).size(), 24736u + 2 * 4608);
+
+            // The error waits for the game to show it, and until then nothing more is written.
+            SaveLevel(3);
+            EXPECT_EQ(LastErrorId, 2);
+            WiiErrorMngr::CancelLastError();
+            WiiSaveMngr::Init(1, 128, 2);
+            EXPECT_TRUE(WiiSaveMngr::SaveFileExists());
+            EXPECT_EQ(LoadLevel(), 2);
+            EXPECT_EQ(LastErrorId, 13);
+        }
+    }
+}
+
+TEST_F(SaveTest, AWrongSizeSaveExistsUntilItIsDeleted)
 {
     SaveLevel(1);
     WriteFlashFile(data_path, "short");
-    SaveLevel(2);
-    EXPECT_EQ(LastErrorId, 2);
     EXPECT_TRUE(WiiSaveMngr::SaveFileExists());
+    EXPECT_EQ(LastErrorId, 2);
+    SaveLevel(2);
     EXPECT_EQ(ReadFlashFile(data_path), "short");
 
     WiiSaveMngr::DeleteSaveFile();

@@ -223,7 +223,8 @@ void Save()
     if (IsErrorPending())
         return;
 
-    if (VerifyFile(data_name, GetDataSize()) == FileState::Valid)
+    // A save of the wrong size keeps its error for the game to show, and is replaced by a whole one.
+    if (VerifyFile(data_name, GetDataSize()) != FileState::Missing)
         SaveAgain();
     else if (!IsErrorPending())
         SaveFirstTime();

@@ -20,8 +20,9 @@ bool CheckInitOk();
 bool SaveFileExists();
 
 /// Writes all slots, each of which must have been set or read. The old save stays whole until the new one is.
-/// Nothing is written while an error is pending. A missing banner is written with the data. RESET and POWER wait until
-/// the end, and are then enabled.
+/// Nothing is written while an error is pending. A save of the wrong size raises the corruption error and is replaced
+/// all the same, and a missing banner is written with the data. RESET and POWER wait until the end, and are then
+/// enabled.
 void Save();
 
 /// Cancels the pending error and deletes both files. The slots keep their content.

@@ -286,4 +286,15 @@ TEST_F(SaveTest, ASaveThatDoesNotParseReadsAsEmptyWithoutAnError)
     EXPECT_EQ(LastErrorId, 13);
 }
 
+TEST_F(SaveTest, ALongerSaveIsReadNoFurtherThanItsOwnSize)
+{
+    // Past the save's size the text does not parse, and the file would not even fit in memory.
+    std::string data = "<NML=1.0> <Metafile000= <Level=5> >";
+    data.resize(128, ' ');
+    WriteFlashFile(data_path, data + "<Broken=\"");
+    std::filesystem::resize_file(FlashPath(data_path), 3999999969);
+    EXPECT_EQ(LoadLevel(), 5);
+    EXPECT_EQ(LastErrorId, 13);
+}
+
 } // namespace

@@ -176,6 +176,18 @@ void SaveAgain()
     SaveGlobalMetaFileToNand();
 }
 
+/// The save, read no further than its size: a damaged file of any length then costs no more than a whole one.
+std::unique_ptr<nMetaFile> LoadSave()
+{
+    nStream stream;
+    const auto buffer = MakeWiiMEM2Array<char>(GetDataSize());
+    if (!buffer || !stream.OpenOn(*nStream::GetSaveFilesystem(), data_name))
+        return nullptr;
+    const std::string_view text(buffer.get(), stream.Read(buffer.get(), GetDataSize()));
+    auto file = std::make_unique<nMetaFile>();
+    return nMetaParser::LoadText(text, *file, data_name) ? std::move(file) : nullptr;
+}
+
 } // namespace
 
 void Init(int slots, int save_size, int icon_frames)
@@ -258,7 +270,7 @@ std::unique_ptr<nMetaFile> GetMetafile(int slot)
 
     const ntScopedValue<nIOBaseFS*> on_flash(nStream::default_fs, nStream::GetSaveFilesystem());
     const ntScopedValue<nAllocator*> in_mem2(System::system_allocator, &Wii::MEM2_allocator);
-    const std::unique_ptr<nMetaFile> save = nMetaParser::Load(data_name);
+    const std::unique_ptr<nMetaFile> save = LoadSave();
     if (!save) {
         LOG_INFO << "WiiSaveMngr::GetMetafile: error loading " << data_name;
         return nullptr;

@@ -1,7 +1,10 @@
 #include "support/app/test_game.h"
 #include "support/audio/sound_files.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -113,6 +116,26 @@ TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
     const Outcome outcome = Play("1000 power", {"--language", "it"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_THAT(outcome.errors, HasSubstr("memoria della console"));
+    EXPECT_THAT(outcome.errors, HasSubstr(GetPath("flash/home").string() + ": Not a directory\n"));
+}
+
+TEST_F(ProgramTest, AnUnusableSaveShowsTheConsolesMessageAndNamesTheHostsCause)
+{
+    PutProject("function OnSetup(project) { WiiSaveInit(1, 1024, 1); WiiSaveExists() }");
+    const std::pair<std::function<void(const std::string&)>, const char*> saves[] = {
+        {[](const std::string& path) { std::filesystem::create_directories(path); }, "Is a directory"},
+        {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file"},
+    };
+    for (const auto& [make, cause] : saves) {
+        const std::string path = GetSavePath("savefile.dat").string();
+        std::filesystem::remove_all(GetPath("flash"));
+        std::filesystem::create_directories(GetSavePath(""));
+        make(path);
+        const Outcome outcome = Play(skip_notice + "5000 power");
+        EXPECT_EQ(outcome.status, 1) << cause;
+        EXPECT_THAT(outcome.errors, HasSubstr("Could not access the Wii System Memory."));
+        EXPECT_THAT(outcome.errors, HasSubstr("kestrova: cannot open " + path + ": " + cause + "\n"));
+    }
 }
 
 TEST_F(ProgramTest, TheNextRunReadsWhatThisOneSavedThoughPowerWasPressedMeanwhile)

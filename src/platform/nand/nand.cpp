@@ -3,6 +3,7 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 using console::GetFlashHostPath;
@@ -62,9 +64,34 @@ NandResult FromHostError(int error)
     }
 }
 
-NandResult ToResult(bool succeeded)
+/// The console's messages name no file, so a failure of the host that is more than a missing file also says on stderr
+/// which path failed, and why.
+NandResult Report(NandResult result, const char* action, const std::string& host_path, const char* reason)
 {
-    return succeeded ? NandOk : FromHostError(errno);
+    if (result != NandOk && result != NandNoSuchFile)
+        std::fprintf(stderr, "kestrova: cannot %s %s: %s\n", action, host_path.c_str(), reason);
+    return result;
+}
+
+/// The failure of a host call that left its cause in `errno`, reported.
+NandResult FromHostError(const char* action, const std::string& host_path)
+{
+    const int error = errno;
+    return Report(FromHostError(error), action, host_path, std::strerror(error));
+}
+
+NandResult ToResult(bool succeeded, const char* action, const std::string& host_path)
+{
+    return succeeded ? NandOk : FromHostError(action, host_path);
+}
+
+/// HostFile turns away what is not a regular file with EACCES, which alone would blame the permissions.
+const char* DescribeOpenError(const std::string& host_path, int error)
+{
+    struct stat status = {};
+    if (error != EACCES || stat(host_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::strerror(error);
+    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
 }
 
 int ToOpenFlags(uint8_t access)
@@ -92,12 +119,14 @@ NandResult NANDInit()
         return NandAccessDenied;
 
     std::error_code error;
-    std::filesystem::create_directories(root / console::flash_home, error);
+    std::filesystem::path folder = root / console::flash_home;
+    std::filesystem::create_directories(folder, error);
     if (!error)
-        std::filesystem::create_directory(root / "tmp", error);
+        std::filesystem::create_directory(folder = root / "tmp", error);
     if (!error)
         return NandOk;
-    return error.value() == ENOENT ? NandAccessDenied : FromHostError(error.value());
+    const NandResult result = error.value() == ENOENT ? NandAccessDenied : FromHostError(error.value());
+    return Report(result, "make the folder", folder, error.message().c_str());
 }
 
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
@@ -110,14 +139,18 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     if ((access & (NandAccessRead | NandAccessWrite)) == 0)
         return NandAccessDenied;
     file->position = 0;
-    return ToResult(file->file.Open(*host_path, ToOpenFlags(access)));
+    file->host_path = *host_path;
+    if (file->file.Open(*host_path, ToOpenFlags(access)))
+        return NandOk;
+    const int error = errno;
+    return Report(FromHostError(error), "open", *host_path, DescribeOpenError(*host_path, error));
 }
 
 NandResult NANDClose(NANDFileInfo* file)
 {
     if (const NandResult fault = BeginCall())
         return fault;
-    return file->file.Close() ? NandOk : NandIoError;
+    return file->file.Close() ? NandOk : Report(NandIoError, "close", file->host_path, std::strerror(errno));
 }
 
 int32_t NANDRead(NANDFileInfo* file, void* to, uint32_t length)
@@ -126,7 +159,7 @@ int32_t NANDRead(NANDFileInfo* file, void* to, uint32_t length)
         return fault;
     const auto count = file->file.ReadAt(file->position, to, std::min<uint32_t>(length, INT32_MAX));
     if (!count)
-        return FromHostError(errno);
+        return FromHostError("read", file->host_path);
     file->position += *count;
     return static_cast<int32_t>(*count);
 }
@@ -140,7 +173,7 @@ int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
     if (uint64_t{file->position} + length > INT32_MAX)
         return NandIoError;
     if (!file->file.WriteAt(file->position, from, length))
-        return FromHostError(errno);
+        return FromHostError("write", file->host_path);
     file->position += length;
     return static_cast<int32_t>(length);
 }
@@ -151,7 +184,7 @@ NandResult NANDGetLength(NANDFileInfo* file, uint32_t* length)
         return fault;
     const auto found = file->file.GetLength();
     *length = found.value_or(0);
-    return ToResult(found.has_value());
+    return ToResult(found.has_value(), "measure", file->host_path);
 }
 
 NandResult NANDCreate(const char* path, uint8_t /*permissions*/, uint8_t /*attributes*/)
@@ -162,9 +195,12 @@ NandResult NANDCreate(const char* path, uint8_t /*permissions*/, uint8_t /*attri
     if (!host_path)
         return NandAccessDenied;
     HostFile file;
-    const NandResult result = ToResult(file.Open(*host_path, O_WRONLY | O_CREAT | O_EXCL) && file.Close());
+    if (file.Open(*host_path, O_WRONLY | O_CREAT | O_EXCL) && file.Close())
+        return NandOk;
     // What is missing here is a folder, and that must not pass for harmless.
-    return result == NandNoSuchFile ? NandAccessDenied : result;
+    const int error = errno;
+    const NandResult result = error == ENOENT ? NandAccessDenied : FromHostError(error);
+    return Report(result, "create", *host_path, std::strerror(error));
 }
 
 NandResult NANDDelete(const char* path)
@@ -172,7 +208,7 @@ NandResult NANDDelete(const char* path)
     if (const NandResult fault = BeginCall())
         return fault;
     const auto host_path = GetFlashHostPath(path);
-    return host_path ? ToResult(unlink(host_path->c_str()) == 0) : NandNoSuchFile;
+    return host_path ? ToResult(unlink(host_path->c_str()) == 0, "delete", *host_path) : NandNoSuchFile;
 }
 
 NandResult NANDMove(const char* path, const char* directory)
@@ -183,14 +219,16 @@ NandResult NANDMove(const char* path, const char* directory)
     if (!source)
         return NandNoSuchFile;
     if (!SyncPath(*source, O_RDONLY))
-        return FromHostError(errno);
+        return FromHostError("move", *source);
 
     const auto folder_path = GetFlashHostPath(directory);
     HostFile folder;
-    if (!folder_path || !folder.Open(*folder_path, O_RDONLY | O_DIRECTORY))
+    if (!folder_path)
         return NandAccessDenied;
+    if (!folder.Open(*folder_path, O_RDONLY | O_DIRECTORY))
+        return Report(NandAccessDenied, "move a file into", *folder_path, std::strerror(errno));
     const std::string target = *folder_path + source->substr(source->rfind('/'));
-    return ToResult(std::rename(source->c_str(), target.c_str()) == 0 && folder.Sync());
+    return ToResult(std::rename(source->c_str(), target.c_str()) == 0 && folder.Sync(), "replace", target);
 }
 
 NandResult NANDGetHomeDir(std::string* path)
@@ -206,8 +244,9 @@ NandResult NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer)
     if (const NandResult fault = BeginCall())
         return fault;
     struct statvfs medium = {};
-    if (statvfs(console::GetConfig().flash_root.c_str(), &medium) != 0)
-        return NandAccessDenied;
+    const std::string& root = console::GetConfig().flash_root;
+    if (statvfs(root.c_str(), &medium) != 0)
+        return Report(NandAccessDenied, "measure the free space of", root, std::strerror(errno));
 
     const uint64_t free_blocks = uint64_t{medium.f_bavail} * medium.f_frsize / nand_block_size;
     // Some host file systems have no limit on files, and then report none at all.

@@ -41,6 +41,7 @@ inline constexpr uint32_t nand_transfer_unit = 32;
 struct NANDFileInfo {
     console::HostFile file;
     uint32_t position = 0;
+    std::string host_path; ///< For the messages of failures.
 };
 
 /// Creates the title's home and "/tmp". Call it after power-on, before any other flash call. It deletes nothing, not

@@ -3,7 +3,10 @@
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <functional>
 
 using namespace std::string_literals;
 
@@ -77,6 +80,40 @@ TEST_F(Flash, OnlyAMissingFileLooksHarmless)
     ASSERT_EQ(NANDOpen("/home/folder/a", &file, NandAccessRead), NandOk);
     EXPECT_EQ(NANDWrite(&file, "y", 1), NandAccessDenied);
     EXPECT_EQ(ReadFlashFile("home/folder/a"), "x");
+}
+
+TEST_F(Flash, AFailureOfTheHostNamesItsPathAndCause)
+{
+    WriteFlashFile("home/folder/a", "x");
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    const std::string home = FlashPath("home").string();
+    const std::pair<std::function<int32_t()>, std::string> cases[] = {
+        {[] { return NANDDelete("none"); }, ""},
+        {[&] { return NANDOpen("folder", &file, NandAccessRead); }, "open " + home + "/folder: Is a directory"},
+        {[&] { return NANDOpen("pipe", &file, NandAccessRead); }, "open " + home + "/pipe: not a regular file"},
+        {[] { return NANDCreate("folder/a", 0, 0); }, "create " + home + "/folder/a: File exists"},
+        {[] { return NANDCreate("none/a", 0, 0); }, "create " + home + "/none/a: No such file or directory"},
+        {[] { return NANDDelete("folder"); }, "delete " + home + "/folder: Is a directory"},
+        {[] { return NANDMove("folder/a", "/none"); },
+         "move a file into " + FlashPath("none").string() + ": No such file or directory"},
+        {[&] { return NANDOpen("folder/a", &file, NandAccessRead) == NandOk ? NANDWrite(&file, "y", 1) : 0; },
+         "write " + home + "/folder/a: Bad file descriptor"},
+        {[] { return console::FailFlashCall(1, NandDamaged), NANDDelete("folder/a"); }, ""},
+    };
+    for (const auto& [call, message] : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_LT(call(), 0) << message;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message.empty() ? "" : "kestrova: cannot " + message + "\n");
+    }
+
+    WriteHostFile(ScratchPath("file"), "a file, where a folder should be");
+    console::Config config;
+    config.flash_root = ScratchPath("file");
+    PowerCycle(config);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(NANDInit(), NandAccessDenied);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kestrova: cannot make the folder " + ScratchPath("file/home").string() + ": Not a directory\n");
 }
 
 TEST_F(Flash, NoPathLeavesIt)

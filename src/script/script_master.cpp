@@ -38,10 +38,14 @@ constexpr std::size_t print_buffer_size = 1024;
     LOG_SCRIPT << text << '\n';
 }
 
+/// The game goes on without the file, so this is said even while the log is off.
 void SqCompilerError(SQVM* /*vm*/, const SQChar* description, const SQChar* source, SQInteger line,
                      SQInteger /*column*/)
 {
-    LOG_ERROR << "Compilation error, " << source << "(" << line << "): " << description;
+    if (g_engine_log->IsEnabled())
+        LOG_ERROR << "Compilation error, " << source << "(" << line << "): " << description;
+    else
+        std::fprintf(stderr, "Compilation error, %s(%lld): %s\n", source, static_cast<long long>(line), description);
 }
 
 /// Disables the master and tells the log and the application. `message` is null for an error that is no string.

@@ -110,6 +110,24 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
     EXPECT_THAT(loader_failed.GetPrinted(), ElementsAre());
 }
 
+TEST_F(ProgramTest, AScriptThatDoesNotCompileIsSaidEvenWithoutTheLogAndTheGameGoesOn)
+{
+    Put("broken.nut", "print(\"never\")\nfunction (");
+    PutProject(R"(
+        function OnSetup(project) {
+            Include("broken.nut")
+            print("after")
+        })");
+    const std::string compile_error = "Compilation error, broken.nut(2): expected 'IDENTIFIER'";
+    const Outcome quiet = Play(skip_notice + "3000 power");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_THAT(quiet.errors, HasSubstr(compile_error));
+
+    const Outcome logged = Play(skip_notice + "3000 power", {"--log"});
+    EXPECT_EQ(CountOccurrences(logged.errors, compile_error), 1) << logged.errors;
+    EXPECT_THAT(logged.GetPrinted(), ElementsAre("after"));
+}
+
 TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 {
     WriteHostFile(GetPath("flash"), "a file, where a folder should be");

@@ -32,18 +32,14 @@ void ReportUnreadable(const char* file)
     std::fprintf(stderr, "kestrova: cannot read %s from the disc\n", file);
 }
 
-void SetupErrorHandling()
+void SetupErrorManager()
 {
-    WIIRomFont::InitROMFont();
-    EngineScriptError = WiiErrorMngr::StopProgram;
     WiiErrorMngr::Init(WiiErrorMngr::RegionEurope, title, publisher);
     WiiErrorMngr::GameTitleUTF16 = title;
     WiiErrorMngr::ForceLocaleForGetLastErrorText(LocaleFR);
 }
 
 } // namespace
-
-Application::Application() : project(engine, RegisterManagerBinding) {}
 
 void Application::Run()
 {
@@ -60,33 +56,44 @@ void Application::Run()
 
 void Application::StartUp()
 {
-    Wii::Engine = &engine;
-    Wii::Project = &project;
-    SetupErrorHandling();
+    WIIRomFont::InitROMFont();
+    EngineScriptError = WiiErrorMngr::StopProgram;
+    BuildEngine();
+    SetupErrorManager();
     nIONandFS::Init();
     OpenVideo();
 
     const std::uint32_t strap_start = System::GetClock();
     ConnectArchive();
-    Wii::Mixer = &mixer;
-    mixer.OpenAudio();
+    OpenAudio();
     StrapLoop(strap_start);
 
-    renderer.LoadWiiExtras();
+    renderer->LoadWiiExtras();
     nPictureAddon::RegisterAll();
     nScene2D::OpenFontSystem();
     ReadProject();
-    project.Open(true);
+    project->Open(true);
     StartLoaderScript();
-    project.Setup();
-    project.CreateProfiler("fonts/arial.nml", "fonts/arial");
+    project->Setup();
+    project->CreateProfiler("fonts/arial.nml", "fonts/arial");
+}
+
+void Application::BuildEngine()
+{
+    LOG_HEADING << "Building the engine and the project.";
+    engine = std::make_unique<nEngine>();
+    project = std::make_unique<nProject>(*engine, RegisterManagerBinding);
+    Wii::Engine = engine.get();
+    Wii::Project = project.get();
 }
 
 void Application::OpenVideo()
 {
-    renderer.OpenVideo();
+    LOG_HEADING << "Building the renderer.";
+    renderer = std::make_unique<nWiiGXRenderer>(*engine, true);
+    renderer->OpenVideo();
     nInterface::Initialize();
-    Wii::Renderer = &renderer;
+    Wii::Renderer = renderer.get();
     Wii::VideoInited = true;
     WiiErrorMngr::RepeatLastError();
 }
@@ -103,21 +110,29 @@ void Application::ConnectArchive()
     LOG_INFO << "Done.\n\n";
 }
 
+void Application::OpenAudio()
+{
+    LOG_HEADING << "Building the mixer.";
+    mixer = std::make_unique<nWiiMixer>(*engine, true);
+    Wii::Mixer = mixer.get();
+    mixer->OpenAudio();
+}
+
 void Application::ReadProject()
 {
-    if (!project.FromMetaFile(project_file) && archive_connected)
+    if (!project->FromMetaFile(project_file) && archive_connected)
         ReportUnreadable(project_file);
 }
 
 void Application::RunGameFrame()
 {
     nInterface::Update();
-    engine.BeginDraw(true, true);
-    project.Evaluate(SceneEvaluateFlagAll);
-    renderer.Refresh();
-    project.Render();
-    engine.EndDraw(false, false, true);
-    renderer.statistics = {};
+    engine->BeginDraw(true, true);
+    project->Evaluate(SceneEvaluateFlagAll);
+    renderer->Refresh();
+    project->Render();
+    engine->EndDraw(false, false, true);
+    renderer->statistics = {};
     Wii::HomeMenu.CheckForHomeButton();
 }
 
@@ -128,13 +143,13 @@ void Application::RunMenuFrame()
     if (!WIIHome::active)
         return;
 
-    engine.BeginDraw(false, false);
-    renderer.Refresh();
+    engine->BeginDraw(false, false);
+    renderer->Refresh();
     if (WIIHome::IsTransparent()) {
         Wii::HomeMenu.RestoreRenderingStates();
-        renderer.SetupDefaultRenderStates();
-        project.Render(nProject::RenderFlagDisableScript);
+        renderer->SetupDefaultRenderStates();
+        project->Render(nProject::RenderFlagDisableScript);
     }
     Wii::HomeMenu.Draw();
-    engine.EndDraw(false, false, false);
+    engine->EndDraw(false, false, false);
 }

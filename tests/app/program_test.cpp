@@ -68,6 +68,26 @@ TEST_F(ProgramTest, ScriptsRunInOrderAndTheSameEveryTime)
     EXPECT_EQ(Play(events).errors, "");
 }
 
+TEST_F(ProgramTest, StartsUpInItsOrder)
+{
+    PutProject(R"(function OnSetup(project) { print("setup") })");
+    const Outcome outcome = Play(skip_notice + "3000 power", {"--log"});
+    const char* const order[] = {"Building the engine and the project.",
+                                 "NANDInit()",
+                                 "Building the renderer.",
+                                 "VIDEO MODE",
+                                 "Starting Wii WPAD/PAD library",
+                                 "Loading archive 'kestrova.nac'",
+                                 "Done.",
+                                 "Building the mixer.",
+                                 "[S] setup"};
+    std::size_t position = 0;
+    for (const char* line : order) {
+        position = outcome.errors.find(line, position);
+        ASSERT_NE(position, std::string::npos) << "'" << line << "' in its place in:\n" << outcome.errors;
+    }
+}
+
 TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)
 {
     const std::string quit_through_menu =

@@ -96,13 +96,33 @@ protected:
     }
 };
 
+/// The play-through up to its results, without the power-off that ends it.
+std::string PlayToTheResults()
+{
+    std::string events = SampleGame::GetPlaythrough();
+    const std::string power = At(SampleGame::power_time, "power");
+    const std::size_t at = events.find(power);
+    EXPECT_NE(at, std::string::npos) << "the play-through powers off at its time";
+    return at == std::string::npos ? events : events.erase(at, power.size());
+}
+
+TEST_F(SampleGameTest, ThePlaythroughPowersOffAFewSecondsAfterTheResults)
+{
+    const Outcome run = Play(GetPlaythrough(), {"--log"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(Milestones(run),
+                ElementsAre(StartsWith("title"), "go", "checkpoint crates", "checkpoint sweeper",
+                            "checkpoint mushrooms", "checkpoint planks", "checkpoint home", StartsWith("finished")));
+    EXPECT_THAT(run.errors, HasSubstr("POWERING DOWN"));
+}
+
 TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
 {
     // Then once more from the results, down the ramp into the crates, and back to the title.
     constexpr int again = results_time + 1500;
     const std::string play_again = Tap(again, "a") + At(again + 2200, "press 0 up") + At(again + 6700, "release 0 up") +
                                    Tap(again + 7000, "minus");
-    const Outcome run = PlayUntil(again + 7500, GetPlaythrough() + play_again + R"(
+    const Outcome run = PlayUntil(again + 7500, PlayToTheResults() + play_again + R"(
         0 record sound.wav
         3100 screenshot title.png
         6200 screenshot home.png

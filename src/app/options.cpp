@@ -24,6 +24,9 @@ namespace {
 
 using console::TvStandard;
 
+/// In bytes: far more than a person's events, and little to hold in memory.
+constexpr std::size_t max_events_size = 16 << 20;
+
 template <typename T>
 struct Choice {
     std::string_view name;
@@ -123,9 +126,11 @@ private:
 
     void ReadEvents(const std::string& path)
     {
-        const std::optional<std::string> text = console::ReadHostText(path);
+        const std::optional<std::string> text = console::ReadHostText(path, max_events_size);
         if (!text)
             return Fail("--events: cannot read " + path);
+        if (text->size() > max_events_size)
+            return Fail("--events: " + path + " is longer than " + std::to_string(max_events_size >> 20) + " MiB");
         console::ParsedEvents parsed = console::ParseEvents(*text);
         if (parsed.error_line != 0)
             Fail(path + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);

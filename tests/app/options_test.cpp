@@ -66,6 +66,7 @@ TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)
         {{".", ".."}, "more than one disc: .."},
         {{"events"}, "'events' is no folder"},
         {{".", "--events", "."}, "--events: cannot read ."},
+        {{".", "--events", "/dev/zero"}, "--events: /dev/zero is longer than 16 MiB"},
         {{".", "--events", "events"}, "events:2: expected an event, not 'jump'"},
     };
     for (auto [command, complaint] : cases) {

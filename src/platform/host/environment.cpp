@@ -1,5 +1,6 @@
 #include "platform/host/environment.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ bool IsHostFolder(const std::string& path)
     return std::filesystem::is_directory(path, error);
 }
 
-std::optional<std::string> ReadHostText(const std::string& path)
+std::optional<std::string> ReadHostText(const std::string& path, std::size_t limit)
 {
     // Read to its end rather than by its size, since it may be a pipe.
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -31,8 +32,12 @@ std::optional<std::string> ReadHostText(const std::string& path)
         return std::nullopt;
     std::string text;
     std::array<char, BUFSIZ> piece;
-    while (const size_t count = std::fread(piece.data(), 1, piece.size(), file))
+    while (text.size() <= limit) {
+        const size_t count = std::fread(piece.data(), 1, std::min(piece.size(), limit + 1 - text.size()), file);
+        if (count == 0)
+            break;
         text.append(piece.data(), count);
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return failed ? std::nullopt : std::optional(std::move(text));

@@ -2,6 +2,7 @@
 
 // What the program asks of the host before the console is on.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,8 +10,9 @@ namespace console {
 
 bool IsHostFolder(const std::string& path);
 
-/// Nothing when the file cannot be read.
-std::optional<std::string> ReadHostText(const std::string& path);
+/// Nothing when the file cannot be read. It stops one byte past `limit`, so a longer file, or an endless one, reads
+/// as longer than `limit`.
+std::optional<std::string> ReadHostText(const std::string& path, std::size_t limit);
 
 /// The folder that holds the running program.
 std::string GetProgramFolder();

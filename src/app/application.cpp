@@ -2,11 +2,13 @@
 
 #include "app/loader_script.h"
 #include "bindings/manager_binding.h"
+#include "foundation/io/archive_index.h"
 #include "foundation/io/nand_fs.h"
 #include "foundation/io/stream.h"
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "picture/io/picture_io.h"
+#include "platform/os/exit.h"
 #include "scene/scene_flags.h"
 #include "shell/error/error_manager.h"
 #include "shell/error/rom_font.h"
@@ -17,6 +19,8 @@
 #include "ui/scene2d.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -30,6 +34,32 @@ constexpr const char* project_file = "kestrova.ngp";
 void ReportUnreadable(const char* file)
 {
     std::fprintf(stderr, "kestrova: cannot read %s from the disc\n", file);
+}
+
+/// Why the disc's archive cannot be read whole, or nothing when it can. The index is read afresh, since `archive`
+/// leaves out what does not fit. Asks the disc itself, so it comes before the archive becomes the default file system.
+std::optional<std::string> FindArchiveFault(nIOArchiveFS& archive, bool connected)
+{
+    for (const char* file : {archive_file, index_file})
+        if (!nStream::TestFileExists(file))
+            return std::string(file) + " from the disc: it is missing";
+    nArchiveIndex index;
+    if (!index.Load(index_file))
+        return std::string(index_file) + " from the disc: it is no archive index";
+    if (!connected)
+        return std::string(archive_file) + " from the disc: it is no archive";
+    for (const nArchiveEntry& entry : index.GetEntries())
+        if (!archive.FileExists(entry.name.c_str()))
+            return std::string(archive_file) + " from the disc: it is cut short";
+    return std::nullopt;
+}
+
+/// Nothing would be left to play, so the console stops, with the reason on the TV and on stderr.
+[[noreturn]] void StopForDisc(const std::string& fault)
+{
+    constexpr OSColor white{255, 255, 255, 255};
+    constexpr OSColor black{0, 0, 0, 255};
+    OSFatal(white, black, ("kestrova: cannot read " + fault).c_str());
 }
 
 void SetupErrorManager()
@@ -101,11 +131,9 @@ void Application::OpenVideo()
 void Application::ConnectArchive()
 {
     LOG_INFO << "Loading archive '" << archive_file << "'...";
-    archive_connected = archive_fs.Connect(archive_file, index_file, false, nullptr, true);
-    if (!archive_connected) {
-        const bool lacks_only_index = nStream::TestFileExists(archive_file) && !nStream::TestFileExists(index_file);
-        ReportUnreadable(lacks_only_index ? index_file : archive_file);
-    }
+    const bool connected = archive_fs.Connect(archive_file, index_file, false, nullptr, true);
+    if (const std::optional<std::string> fault = FindArchiveFault(archive_fs, connected))
+        StopForDisc(*fault);
     nStream::SetDefaultFilesystem(&archive_fs);
     LOG_INFO << "Done.\n\n";
 }
@@ -120,7 +148,7 @@ void Application::OpenAudio()
 
 void Application::ReadProject()
 {
-    if (!project->FromMetaFile(project_file) && archive_connected)
+    if (!project->FromMetaFile(project_file))
         ReportUnreadable(project_file);
 }
 

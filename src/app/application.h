@@ -31,7 +31,6 @@ private:
     void RunMenuFrame();
 
     nIOArchiveFS archive_fs;
-    bool archive_connected = false;
     std::unique_ptr<nEngine> engine;
     std::unique_ptr<nProject> project;
     std::unique_ptr<nWiiGXRenderer> renderer;

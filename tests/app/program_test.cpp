@@ -98,10 +98,36 @@ TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)
         EXPECT_EQ(outcome.output + outcome.errors, "kestrova: cannot read " + file + " from the disc\n");
     };
     expect_missing("kestrova.ngp");
-    PutProject("");
-    for (const char* file : {"kestrova.idx", "kestrova.nac"}) {
-        std::filesystem::remove(GetDisc() / file);
-        expect_missing(file);
+}
+
+TEST_F(ProgramTest, ADiscWhoseArchiveCannotBeReadStopsAndSaysWhy)
+{
+    namespace fs = std::filesystem;
+    const auto remove = [](const fs::path& file) { fs::remove(file); };
+    const auto garbage = [](const fs::path& file) { WriteHostFile(file, "<NML=1.0> garbage"); };
+    const auto empty = [](const fs::path& file) { WriteHostFile(file, ""); };
+    // Its header is 12 bytes, so this cuts into the first entry.
+    const auto cut = [](const fs::path& file) { fs::resize_file(file, 20); };
+    const struct {
+        std::function<void(const fs::path&)> spoil_index, spoil_archive;
+        const char* complaint;
+    } cases[] = {
+        {remove, {}, "kestrova.idx from the disc: it is missing"},
+        {garbage, {}, "kestrova.idx from the disc: it is no archive index"},
+        {empty, {}, "kestrova.idx from the disc: it is no archive index"},
+        {{}, cut, "kestrova.nac from the disc: it is cut short"},
+        {{}, garbage, "kestrova.nac from the disc: it is no archive"},
+        {remove, remove, "kestrova.nac from the disc: it is missing"},
+    };
+    for (const auto& [spoil_index, spoil_archive, complaint] : cases) {
+        PutProject("function OnSetup(project) { print(\"setup\") }");
+        if (spoil_index)
+            spoil_index(GetDisc() / "kestrova.idx");
+        if (spoil_archive)
+            spoil_archive(GetDisc() / "kestrova.nac");
+        const Outcome outcome = Play(skip_notice + "3000 power");
+        EXPECT_EQ(outcome.status, 1) << complaint;
+        EXPECT_EQ(outcome.errors, "kestrova: cannot read " + std::string(complaint) + "\n");
     }
 }
 

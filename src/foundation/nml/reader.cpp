@@ -83,8 +83,6 @@ private:
         return true;
     }
 
-    bool AcceptToken(char wanted) { return SkipToToken() && Accept(wanted); }
-
     std::string_view TakeWord();
     std::optional<std::string_view> TakeQuoted();
     std::optional<std::uint32_t> TakeSize();
@@ -174,8 +172,10 @@ bool Reader::StepToArgument()
 
 bool Reader::ReadTag(nMetaTag& tag)
 {
-    if (!AcceptToken('<'))
-        return false;
+    if (!SkipToToken())
+        return Fail("Expected a tag before the end of the text.");
+    if (!Accept('<'))
+        return Fail("Unexpected '", Peek(), "' outside of a tag.");
 
     tag.name = TakeWord();
     if (depth >= nMetaParser::max_depth)

@@ -85,7 +85,8 @@ TEST_F(NmlReader, SaysWhatIsWrong)
         {R"(<A=#append(<B;>)><B="late">)", "Preprocessor argument tag 'B;' not found, metatag 'A'."},
         {"<B=1><A=#append(<B;>)>", "#append only support string, metatag 'B'."},
         {"<A=#include(file)>", ""},
-        {"<A>junk", ""},
+        {"<A>junk", "In file 'main.nml': Unexpected 'j' outside of a tag.\n"},
+        {"<A=<B=1>>>", "In file 'main.nml': Unexpected '>' outside of a tag.\n"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_FALSE(LoadTags(text)) << text;

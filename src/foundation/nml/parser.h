@@ -26,6 +26,9 @@ public:
     /// How many bytes of text the directives of one load may bring in, so that a small file cannot multiply itself
     /// without end. Past that an include is a failed include, and a reference in `#append` fails its file.
     static constexpr std::size_t max_expansion = 64 << 20;
+    /// How many tags the included files of one load may bring in. Past that the whole load fails: a small file,
+    /// included many times by files that are included many times, would fill the memory.
+    static constexpr std::size_t max_expanded_tags = 1 << 20;
 
     /// Replaces the content of `file`. On failure it keeps the tags read so far; an include that fails is only logged.
     /// `#append` looks in `parent`, the including file, for what `file` lacks.

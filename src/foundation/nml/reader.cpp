@@ -21,7 +21,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-/// What is left of `nMetaParser::max_expansion`.
+/// What is left of `nMetaParser::max_expansion` and `nMetaParser::max_expanded_tags`.
 class ExpansionBudget {
 public:
     /// False when less than that is left; nothing is left afterwards.
@@ -32,8 +32,22 @@ public:
         return affordable;
     }
 
+    /// False once the tags are spent, and ever after.
+    bool SpendTag()
+    {
+        if (tags_remaining == 0)
+            tags_overspent = true;
+        else
+            --tags_remaining;
+        return !tags_overspent;
+    }
+
+    bool AreTagsOverspent() const { return tags_overspent; }
+
 private:
     std::size_t remaining = nMetaParser::max_expansion;
+    std::size_t tags_remaining = nMetaParser::max_expanded_tags;
+    bool tags_overspent = false;
 };
 
 /// How a file came to be read.
@@ -42,6 +56,8 @@ struct Origin {
     const nMetaFile* parent = nullptr; ///< The file that includes it.
     const Origin* parent_origin = nullptr;
     unsigned depth = 0; ///< Of the tag that includes it.
+
+    bool IsIncluded() const { return parent_origin != nullptr; }
 
     bool IsInside(const nString& path) const
     {
@@ -70,6 +86,11 @@ public:
     }
 
     bool ReadTag(nMetaTag& tag);
+    /// Counts a tag that is about to be read; false when included files hold too many.
+    bool SpendTag() const
+    {
+        return !origin.IsIncluded() || origin.budget.SpendTag() || Fail("Included files hold too many tags.");
+    }
 
 private:
     /// NUL at the end of the text.
@@ -99,7 +120,7 @@ private:
     bool ReadEncodedBytes(nMetaTag& tag, std::uint32_t length, std::uint32_t raw_size, nMetaTag::Binary encoding);
     bool ReadDirective(nMetaTag& tag);
     bool ReadInclude(nMetaTag& tag);
-    void Include(nMetaTag& tag, const nString& path) const;
+    bool Include(nMetaTag& tag, const nString& path) const;
     bool ReadAppend(nMetaTag& tag);
     bool AppendLiteral(const nMetaTag& tag, std::string& text);
     bool AppendReference(const nMetaTag& tag, std::string& text);
@@ -217,6 +238,8 @@ bool Reader::ReadItem(nMetaTag& tag)
 bool Reader::ReadChild(nMetaTag& tag)
 {
     tag.SetList();
+    if (!SpendTag())
+        return false;
     ++depth;
     const bool read = ReadTag(*tag.AddChild(std::make_unique<nMetaTag>()));
     --depth;
@@ -329,23 +352,25 @@ bool Reader::ReadInclude(nMetaTag& tag)
         path = *argument;
         SkipToToken();
     }
-    Include(tag, path);
-    return true;
+    return Include(tag, path);
 }
 
-void Reader::Include(nMetaTag& tag, const nString& path) const
+/// False only when the included files hold too many tags: the load then fails as a whole, rather than go on without
+/// some of them.
+bool Reader::Include(nMetaTag& tag, const nString& path) const
 {
     const Origin included_origin{origin.budget, &file, &origin, depth + 1};
     nMetaFile included;
     if (!origin.budget.Spend(include_overhead) || included_origin.IsInside(path) ||
         !LoadFile(path, included, included_origin)) {
         LOG_ERROR << "Failed to include external NML file '" << path << "' from file '" << file.name << "'.";
-        return;
+        return !origin.budget.AreTagsOverspent();
     }
 
     tag.SetList();
     for (nMetaTag& root : included.Roots(false))
         tag.AddChild(included.UnlinkRoot(&root));
+    return true;
 }
 
 bool Reader::ReadAppend(nMetaTag& tag)
@@ -434,7 +459,7 @@ bool ReadDocument(std::string_view text, nMetaFile& file, const Origin& origin)
         return false;
 
     while (reader.SkipToToken())
-        if (!reader.ReadTag(*file.AddRoot(std::make_unique<nMetaTag>())))
+        if (!reader.SpendTag() || !reader.ReadTag(*file.AddRoot(std::make_unique<nMetaTag>())))
             return false;
     return true;
 }
@@ -449,8 +474,7 @@ bool LoadFile(const nString& path, nMetaFile& file, const Origin& origin)
         LOG_ERROR << "Could not access file '" << path << "'.";
         return false;
     }
-    const bool is_included = origin.parent_origin != nullptr;
-    return (!is_included || origin.budget.Spend(data.size())) && ReadDocument(data.Text(), file, origin);
+    return (!origin.IsIncluded() || origin.budget.Spend(data.size())) && ReadDocument(data.Text(), file, origin);
 }
 
 } // namespace

@@ -182,6 +182,40 @@ TEST_F(NmlReader, IncludesCannotMultiplyWithoutEnd)
     EXPECT_EQ(log.Count("Failed to include"), 1);
 }
 
+TEST_F(NmlReader, IncludesBringInOnlySoManyTags)
+{
+    // A small file whose many inclusions would fill the memory.
+    constexpr std::size_t part_tags = 1024;
+    std::string part = "<NML=1>";
+    for (std::size_t i = 0; i < part_tags; ++i)
+        part += "<>";
+    files.Put("part.nml", part);
+
+    const std::size_t fitting = nMetaParser::max_expanded_tags / part_tags;
+    for (const std::size_t includes : {fitting, fitting + 1}) {
+        std::string includer = "<A=";
+        for (std::size_t i = 0; i < includes; ++i)
+            includer += R"(#include("part.nml"))";
+        const bool fits = includes == fitting;
+        EXPECT_EQ(LoadTags(includer + ">"), fits) << includes;
+        EXPECT_EQ(log.Contains("[!] "), !fits);
+        EXPECT_EQ(log.Contains("In file 'part.nml': Included files hold too many tags.\n"), !fits);
+        EXPECT_EQ(log.Contains("Failed to include external NML file 'part.nml' from file 'main.nml'.\n"), !fits);
+    }
+    EXPECT_EQ(file.GetRoots().GetCount(), 1);
+
+    // A hundred inclusions of a file that includes it a hundred times.
+    std::string hundred = "<NML=1><H=";
+    for (int i = 0; i < 100; ++i)
+        hundred += R"(#include("part.nml"))";
+    files.Put("hundred.nml", hundred + ">");
+    std::string includer = "<A=";
+    for (int i = 0; i < 100; ++i)
+        includer += R"(#include("hundred.nml"))";
+    EXPECT_FALSE(LoadTags(includer + ">"));
+    EXPECT_EQ(log.Count("Included files hold too many tags."), 1);
+}
+
 // Each prefix lies in a buffer of exactly its size, so that a sanitizer sees any read past the end.
 TEST_F(NmlReader, NoPrefixOfATagParses)
 {

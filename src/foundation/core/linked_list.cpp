@@ -148,9 +148,10 @@ void nLinkedList::Link(nLinkedListEntry& entry, nLinkedListEntry* successor)
     entry.containing_list = this;
     ++count;
 
-    // A walk that the removal of the tail pushed off the end has not finished yet.
-    for (nLinkedListWalk* walk = walks; walk && !successor; walk = walk->outer)
-        if (walk->displaced && !walk->entry)
+    // A walk whose entry was removed stands where that entry was, in front of its successor, or at the end for the
+    // tail; `entry` now lies between the two, ahead of the walk.
+    for (nLinkedListWalk* walk = walks; walk; walk = walk->outer)
+        if (walk->displaced && walk->entry == successor)
             walk->entry = &entry;
 }
 

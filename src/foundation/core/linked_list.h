@@ -47,7 +47,8 @@ public:
 /// A position in a list that the list keeps valid; the heart of every range-for over a list.
 ///
 /// While a walk is under way any entry may be removed, the current one included, and the list itself may be destroyed.
-/// Entries linked ahead of the position are reached. Walks nest freely and allocate nothing.
+/// Entries linked ahead of the position are reached, and so are those linked where a removed current entry was. Walks
+/// nest freely and allocate nothing.
 class nLinkedListWalk {
 public:
     /// A walk that has ended.

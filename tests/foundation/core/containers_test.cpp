@@ -171,6 +171,35 @@ TEST(ValueList, NestedWalksVisitWhatIsAheadWhateverIsRemovedOrAppended)
     }
 }
 
+// At entry 2 the walk removes the entries of `removed`, then links 5 in front of `anchor` or at an end, and 6 behind 5.
+TEST(ValueList, AWalkReachesWhatIsLinkedAheadOfTheEntryItRemoved)
+{
+    const struct {
+        Values removed;
+        int anchor; ///< 0: at the head; -1: at the tail.
+        Values visited;
+    } cases[] = {
+        {{2}, 3, {1, 2, 5, 6, 3, 4}},    {{2, 3}, 4, {1, 2, 5, 6, 4}}, {{}, 3, {1, 2, 5, 6, 3, 4}},
+        {{}, 2, {1, 2, 3, 4}},           {{2}, 1, {1, 2, 3, 4}},       {{2, 3, 4}, -1, {1, 2, 5, 6}},
+        {{1, 2}, 0, {1, 2, 5, 6, 3, 4}}, {{1}, 0, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        ntLinkedList<int> list = ListOf({1, 2, 3, 4});
+        Values visited;
+        for (const int value : list) {
+            visited.push_back(value);
+            if (value != 2)
+                continue;
+            for (const int removed : c.removed)
+                list.Remove(removed);
+            auto* const anchor = c.anchor > 0 ? list.Find(c.anchor) : nullptr;
+            auto* const five = c.anchor < 0 ? list.Append(5) : list.Prepend(5, anchor);
+            list.Append(6, five);
+        }
+        EXPECT_EQ(visited, c.visited) << testing::PrintToString(c.removed) << " " << c.anchor;
+    }
+}
+
 TEST(ValueList, AWalkEndsWhenItsListIsDestroyed)
 {
     auto list = std::make_unique<ntLinkedList<int>>(ListOf({1, 2, 3}));

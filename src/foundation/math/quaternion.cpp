@@ -7,11 +7,13 @@ namespace {
 /// Rotations whose 1 - cos is below this are blended linearly: the spherical weights would divide by almost zero.
 constexpr float linear_blend_limit = 0.05f;
 
-/// Solves for a component that is at least 1/2 and divides by it to get the others, which keeps rounding noise small.
+/// Solves for w while 1 + the trace is positive, else for the component of the largest diagonal element, and divides
+/// by it to get the others. The component solved for comes out positive. Just above 0, w is mostly rounding noise, so
+/// a half turn whose matrix is a little off can come back as another rotation; kept, since games may rely on it.
 nQuaternion SolveRotation(const std::array<float, 9>& m)
 {
     const float four_w_squared = 1 + m[0] + m[4] + m[8];
-    if (four_w_squared > 1) {
+    if (four_w_squared > 0) {
         const float s = 2 * std::sqrt(four_w_squared);
         return {(m[7] - m[5]) / s, (m[2] - m[6]) / s, (m[3] - m[1]) / s, 0.25f * s};
     }
@@ -54,8 +56,7 @@ nQuaternion nQuaternion::FromEuler(float x, float y, float z, rOrder order)
 
 nQuaternion nQuaternion::FromMatrix3(const nMatrix3& rotation)
 {
-    const nQuaternion q = SolveRotation(rotation.m).Normalize();
-    return q.w < 0 ? q * -1 : q;
+    return SolveRotation(rotation.m).Normalize();
 }
 
 nQuaternion nQuaternion::Slerp(float t, const nQuaternion& a, const nQuaternion& b)

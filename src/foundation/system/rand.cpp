@@ -1,7 +1,5 @@
 #include "foundation/system/rand.h"
 
-#include "foundation/math/math.h"
-
 #include <bit>
 
 namespace nRand {
@@ -23,9 +21,10 @@ uint32_t Step()
     return high;
 }
 
-float NextFraction()
+/// Exact in float as well.
+double NextFraction()
 {
-    return static_cast<float>(Step() % fraction_steps) / fraction_steps;
+    return static_cast<double>(Step() % fraction_steps) / fraction_steps;
 }
 
 } // namespace
@@ -45,12 +44,13 @@ uint32_t Rand(uint32_t limit)
 
 float FRand(float limit)
 {
-    return limit * NextFraction();
+    return limit * static_cast<float>(NextFraction());
 }
 
+// Scaled and added in double, so that the result is rounded once.
 float FRRand(float from, float to)
 {
-    return nMath::Lerp(from, to, NextFraction());
+    return static_cast<float>(from + static_cast<double>(to - from) * NextFraction());
 }
 
 } // namespace nRand

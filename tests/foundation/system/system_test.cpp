@@ -124,6 +124,18 @@ TEST(RandTest, GivesTheKnownSequences)
     EXPECT_EQ(nRand::Rand(256), 0xADu);
 }
 
+// In float, a lerp would round twice and miss the first of 0.1 to 0.7 and the second of 0.3 to 100.7 by a bit.
+TEST(RandTest, FRRandScalesTheDrawInDoubleAndRoundsOnce)
+{
+    const uint32_t fractions[] = {0x3EF0, 0x964F, 0xFC86}; // The low halves of seed 77's sequence.
+    for (const auto& [from, to] : {std::pair(0.1f, 0.7f), {0.3f, 100.7f}, {-2.0f, 5.0f}}) {
+        nRand::Seed(77);
+        for (const uint32_t fraction : fractions)
+            EXPECT_EQ(nRand::FRRand(from, to), static_cast<float>(from + double(to - from) * (fraction / 65536.0)))
+                << from << " to " << to << ", " << fraction;
+    }
+}
+
 TEST(EndianTest, SwapsOnlyTwoAndFourBytes)
 {
     const std::pair<int, const char*> cases[] = {{2, "bacdefgh"}, {4, "dcbaefgh"}, {3, "abcdefgh"}, {8, "abcdefgh"}};

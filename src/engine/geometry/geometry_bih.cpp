@@ -10,6 +10,10 @@ namespace {
 /// How far a weight may fall below 0, so that no ray slips between two triangles.
 constexpr float edge_tolerance = 1e-6f;
 
+constexpr float largest = std::numeric_limits<float>::max();
+/// The box of a polygon without corners: growing a box by it changes nothing, and no clip reaches it.
+constexpr nMinMax no_box{{largest, largest, largest}, {-largest, -largest, -largest}};
+
 unsigned DominantAxis(const nVector& direction)
 {
     const nVector size = direction.Abs();
@@ -38,7 +42,7 @@ bool nGeometryBIH::BuildFromGeometry(nGeometry* source)
     std::vector<nMinMax> boxes;
     boxes.reserve(geometry->polygons.size());
     for (const nPolygon& polygon : geometry->polygons)
-        boxes.push_back(geometry->GetPolygonBounds(polygon));
+        boxes.push_back(polygon.binding_count > 0 ? geometry->GetPolygonBounds(polygon) : no_box);
     if (!Build(boxes))
         return false;
 

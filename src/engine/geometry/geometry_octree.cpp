@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 unsigned gnleaf = 0;
@@ -20,12 +21,21 @@ constexpr unsigned max_octree_size = UINT_MAX / 2;
 /// The bisection for a split position ends on an interval this narrow.
 constexpr float split_precision = 0.001f;
 
+/// Polygons without corners are left out; a node of nothing else keeps the bounds of a new node.
 nMinMax ComputeBounds(const nGeometry& geometry, std::span<const unsigned> polygons)
 {
-    nMinMax bounds = geometry.GetPolygonBounds(geometry.polygons[polygons.front()]);
-    for (const unsigned polygon : polygons)
-        bounds.Grow(geometry.GetPolygonBounds(geometry.polygons[polygon]));
-    return bounds;
+    std::optional<nMinMax> bounds;
+    for (const unsigned index : polygons) {
+        const nPolygon& polygon = geometry.polygons[index];
+        if (polygon.binding_count == 0)
+            continue;
+        const nMinMax box = geometry.GetPolygonBounds(polygon);
+        if (bounds)
+            bounds->Grow(box);
+        else
+            bounds = box;
+    }
+    return bounds.value_or(nMinMax());
 }
 
 /// Ties go to z.

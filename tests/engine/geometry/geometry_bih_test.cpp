@@ -4,6 +4,7 @@
 #include "engine/material/material.h"
 #include "support/engine/engine_test.h"
 #include "support/engine/meshes.h"
+#include "support/foundation/math_checks.h"
 #include "support/foundation/random_shapes.h"
 
 #include <optional>
@@ -64,6 +65,19 @@ TEST_F(GeometryBIH, DegenerateTrianglesAndGrazingRaysHitNothing)
     EXPECT_EQ(trace.tested, 3u);
     EXPECT_FALSE(Trace({-1, 0.25f, 0}, {1, 0, 0}));
     EXPECT_TRUE(Trace({0.75f, 0.25f, 5}, down));
+}
+
+TEST_F(GeometryBIH, APolygonWithoutCornersWidensNoBounds)
+{
+    for (const std::size_t at : {0, 1}) {
+        TestMesh mesh = square.Moved({10, 10, 10});
+        mesh.polygons.insert(mesh.polygons.begin() + at, std::vector<std::uint32_t>());
+        const nMinMax& bounds = Build(mesh).ray_tree->GetBounds();
+        EXPECT_TRUE(Near(bounds.min, {10, 10, 10}, 1e-3f)) << at;
+        EXPECT_TRUE(Near(bounds.max, {11, 11, 10}, 1e-3f)) << at;
+        EXPECT_TRUE(Trace({10.5f, 10.5f, 15}, down));
+        EXPECT_EQ(trace.polygon, int(1 - at));
+    }
 }
 
 TEST_F(GeometryBIH, FlatFloorsAreHitFarFromTheOriginAndFromFarAway)

@@ -4,6 +4,7 @@
 #include "foundation/core/scope.h"
 #include "support/engine/engine_test.h"
 #include "support/engine/meshes.h"
+#include "support/foundation/math_checks.h"
 
 #include <set>
 
@@ -132,6 +133,18 @@ TEST_F(GeometryOctree, PolygonsThatCannotBeSeparatedMakeOneLeaf)
         EXPECT_EQ(geometry.octree->GetLeaf()->polygons.size(), leaf_limit + 1);
     }
     EXPECT_FALSE(nGeometry::New(engine)->CreateOctree(1));
+}
+
+TEST_F(GeometryOctree, APolygonWithoutCornersWidensNoBounds)
+{
+    for (const std::size_t at : {0, 1}) {
+        TestMesh quad = QuadMesh(1).Moved({10, 10, 10});
+        quad.polygons.insert(quad.polygons.begin() + at, std::vector<std::uint32_t>());
+        nGeometry& geometry = *MakeGeometry(engine, quad);
+        ASSERT_TRUE(geometry.CreateOctree(1));
+        EXPECT_TRUE(Near(geometry.octree->GetBounds().min, {9.5f, 9.5f, 10})) << at;
+        EXPECT_TRUE(Near(geometry.octree->GetBounds().max, {10.5f, 10.5f, 10})) << at;
+    }
 }
 
 TEST_F(GeometryOctree, LeavesJoinTheirSourcesSetAndGoWithEitherOwner)

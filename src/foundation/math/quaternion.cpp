@@ -7,13 +7,13 @@ namespace {
 /// Rotations whose 1 - cos is below this are blended linearly: the spherical weights would divide by almost zero.
 constexpr float linear_blend_limit = 0.05f;
 
-/// Solves for w while 1 + the trace is positive, else for the component of the largest diagonal element, and divides
-/// by it to get the others. The component solved for comes out positive. Just above 0, w is mostly rounding noise, so
-/// a half turn whose matrix is a little off can come back as another rotation; kept, since games may rely on it.
+/// Solves for w while the trace is positive, else for the component of the largest diagonal element, and divides by it
+/// to get the others. The component solved for is then at least 1/2 and comes out positive, so rounding noise stays
+/// small: solving for w whenever 1 + the trace is positive would divide a half turn's noise by noise.
 nQuaternion SolveRotation(const std::array<float, 9>& m)
 {
     const float four_w_squared = 1 + m[0] + m[4] + m[8];
-    if (four_w_squared > 0) {
+    if (four_w_squared > 1) {
         const float s = 2 * std::sqrt(four_w_squared);
         return {(m[7] - m[5]) / s, (m[2] - m[6]) / s, (m[3] - m[1]) / s, 0.25f * s};
     }

@@ -19,9 +19,8 @@ struct nQuaternion {
     /// axis; games were tuned against this. An unknown order counts as the default.
     [[nodiscard]] static nQuaternion FromEuler(float x, float y, float z, nMath::rOrder order = nMath::rOrder::Default);
 
-    /// The unit quaternion of a rotation matrix, with w > 0 while 1 + the trace is positive, else with a positive
-    /// component for the largest diagonal element (the later of equal ones). Where 1 + the trace is barely positive, as
-    /// for a half turn after rounding, it can be far off.
+    /// The unit quaternion of a rotation matrix, with w > 0 while the trace is positive, else with a positive component
+    /// for the largest diagonal element (the later of equal ones). No sign is flipped after, so w may be negative.
     [[nodiscard]] static nQuaternion FromMatrix3(const nMatrix3& rotation);
 
     /// `a` at t = 0, `b` at t = 1, the short way round; t is not clamped.

@@ -84,31 +84,24 @@ TEST(Rotation, UnknownOrders)
     EXPECT_EQ(nQuaternion::FromEuler(1, 2, 3, rOrder(9)), nQuaternion::FromEuler(1, 2, 3, rOrder::YXZ));
 }
 
-// A half turn's 1 + trace is 0, but rounding leaves it a little above 0 for about one axis in nine; w is then solved
-// for all the same, from little more than noise, and the rotation does not come back.
-TEST(Quaternion, ComesBackFromItsMatrixUnlessOnePlusTheTraceIsAlmostZero)
+TEST(Quaternion, ComesBackFromItsMatrixEvenAtHalfTurns)
 {
     RandomShapes random;
     for (int i = 0; i < 2000; ++i) {
         const nVector axis = random.Direction();
         const float angle = i % 2 ? pi : random.Float(-2 * pi, 2 * pi);
         const nQuaternion q = nQuaternion::FromAxisAngle(angle, axis.x, axis.y, axis.z);
-        const nMatrix3 matrix = q.AsMatrix3();
-        const float one_plus_trace = 1 + matrix.m[0] + matrix.m[4] + matrix.m[8];
-        const nQuaternion back = nQuaternion::FromMatrix3(matrix);
-        ASSERT_NEAR(back.Dot(back), 1, 1e-5f);
-        ASSERT_TRUE(one_plus_trace <= 0 || back.w > 0) << back.w;
-        if (one_plus_trace <= 0 || one_plus_trace > 1e-3f) {
-            ASSERT_TRUE(Near(back, back.Dot(q) < 0 ? q * -1 : q));
-        }
+        const nQuaternion back = nQuaternion::FromMatrix3(q.AsMatrix3());
+        ASSERT_TRUE(Near(back, back.Dot(q) < 0 ? q * -1 : q));
     }
     EXPECT_TRUE(Near(nQuaternion::FromMatrix3(nMatrix3::ScaleMatrix({-1, 1, -1})), {0, 1, 0, 0}));
 }
 
 // The expected values are worked out in double precision.
-TEST(Quaternion, FromAMatrixSolvesForWWhileOnePlusTheTraceIsPositiveAndFlipsNoSign)
+TEST(Quaternion, FromAMatrixSolvesForTheLargestComponentAndFlipsNoSign)
 {
     const float c = std::cos(nMath::Radians(150)), s = std::sin(nMath::Radians(150));
+    const float c30 = std::cos(nMath::Radians(30)), s30 = std::sin(nMath::Radians(30));
     const struct {
         std::array<float, 9> m;
         nQuaternion q;
@@ -117,11 +110,14 @@ TEST(Quaternion, FromAMatrixSolvesForWWhileOnePlusTheTraceIsPositiveAndFlipsNoSi
         {{-1, 0, -1e-7f, 0, 1, 0, 1e-7f, 0, -1}, {0, 1, 0, -5e-8f}},
         {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 1, 0, 0}},
         {{1, 0, 0, 0, -1, 0, 0, 0, -1}, {1, 0, 0, 0}},
-        // 1 + the trace is 0.9, 0.634, 0.268 and 2^-20: w is solved for, even where that undoes a half turn.
-        {{-0.5f, 0, 0, 0, 0.2f, 0, 0, 0, 0.2f}, {0, 0, 0, 1}},
-        {{0.5f * c, -0.5f * s, 0, 0.5f * s, 0.5f * c, 0, 0, 0, 0.5f}, {0, 0, 0.6192579f, 0.7851876f}},
+        // 1 + the trace is 0.9, 0.634, 0.268 and 2^-20, so the largest diagonal element chooses, and a half turn whose
+        // matrix is a little off stays a half turn.
+        {{-0.5f, 0, 0, 0, 0.2f, 0, 0, 0, 0.2f}, {0, 0, 1, 0}},
+        {{0.5f * c, -0.5f * s, 0, 0.5f * s, 0.5f * c, 0, 0, 0, 0.5f}, {0, 0, 0.9783920f, 0.2067586f}},
         {{c, -s, 0, s, c, 0, 0, 0, 1}, {0, 0, 0.9659258f, 0.2588190f}},
-        {{-1, 0, 0, 0, 1, 0, 0, 0, -1 + 0x1p-20f}, {0, 0, 0, 1}},
+        {{-1, 0, 0, 0, 1, 0, 0, 0, -1 + 0x1p-20f}, {0, 1, 0, 0}},
+        // The trace is positive: w is solved for.
+        {{c30, 0, s30, 0, 1, 0, -s30, 0, c30}, {0, 0.2588190f, 0, 0.9659258f}},
     };
     for (const auto& [m, q] : cases) {
         nMatrix3 matrix;

@@ -197,6 +197,33 @@ TEST_F(PictureFiles, JpegColoursComeBackOpaque)
     }
 }
 
+TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
+{
+    const Bytes whole = BlocksJpeg();
+    ASSERT_EQ((Bytes(whole.end() - 2, whole.end())), (Bytes{0xFF, 0xD9}));
+    ASSERT_TRUE(Load(whole));
+    const Pixels intact = Loaded();
+
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool loads;
+    } cases[] = {
+        {"without its end marker", whole.size() - 2, true},
+        {"without the marker's second byte", whole.size() - 1, true},
+        {"cut at two-thirds", whole.size() * 2 / 3, false},
+        {"cut just before the end of its data", whole.size() - 4, false},
+    };
+    for (const auto& c : cases) {
+        picture.Free();
+        EXPECT_EQ(Load(std::span(whole).first(c.size)), c.loads) << c.name;
+        EXPECT_EQ(picture.isValid(), c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(Loaded(), intact) << c.name;
+        }
+    }
+}
+
 TEST_F(PictureFiles, AnotherReaderSeesWhatWasSaved)
 {
     for (const auto& format :

@@ -64,17 +64,13 @@ private:
         std::longjmp(static_cast<Decoder*>(common->client_data)->failure, 1);
     }
 
-    /// The library only warns of lost data, and would make up the rest of the picture.
+    /// The library only warns when the data ends, or a marker comes, while rows still need data, and then makes up the
+    /// rest of the picture: that fails here. Its other warnings come with every row decoded from the file (a read past
+    /// the last byte of a file that lacks its end marker, a damaged code), and the picture loads.
     static void Warn(j_common_ptr common, int /*level*/)
     {
-        switch (common->err->msg_code) {
-        case JWRN_JPEG_EOF:
-        case JWRN_HIT_MARKER:
-        case JWRN_HUFF_BAD_CODE:
-        case JWRN_MUST_RESYNC:
-        case JWRN_BOGUS_PROGRESSION: Fail(common);
-        default: break;
-        }
+        if (common->err->msg_code == JWRN_HIT_MARKER)
+            Fail(common);
     }
 
     std::jmp_buf failure;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,20 @@ bool HasSize(const TextureData& data, unsigned width, unsigned height)
     return width == static_cast<unsigned>(data.object.width) && height == static_cast<unsigned>(data.object.height);
 }
 
+/// The upload takes A, R, G, B bytes, but the texture's picture may have been refilled since in another order, such as
+/// the B, G, R, A of a file's reader.
+void StorePicture(TextureData& data, const nPicture& picture)
+{
+    const std::span<const std::uint8_t> bytes = picture.GetData();
+    if (picture.GetPixelFormat() == nPixelFormat::ARGB8)
+        return StoreTexels(data, bytes.data());
+
+    std::vector<std::uint8_t> texels(bytes.size());
+    nPixelFormat::ConvertPixels(bytes.data(), picture.GetPixelFormat(), texels.data(), nPixelFormat::ARGB8,
+                                bytes.size() / texel_size);
+    StoreTexels(data, texels.data());
+}
+
 void ApplyUpdate(const nWiiGXTextureUpdate& update)
 {
     const nTexture* texture = update.texture;
@@ -41,7 +56,7 @@ void ApplyUpdate(const nWiiGXTextureUpdate& update)
     if (!update.texels.empty())
         StoreTexels(*data, update.texels.data());
     else if (texture->IsDrawable() && HasSize(*data, texture->GetWidth(), texture->GetHeight()))
-        StoreTexels(*data, texture->GetData().data());
+        StorePicture(*data, *texture);
 }
 
 /// The size of the file; 0 when it cannot be read.

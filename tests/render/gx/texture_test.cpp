@@ -124,6 +124,23 @@ TEST_F(TextureTest, TheFirstUpdateOfAFrameShowsInTheNext)
     EXPECT_THAT(Sample(texture), LooksLike(blue));
 }
 
+TEST_F(TextureTest, AnUpdateFromTheTexturesOwnPictureKeepsItsColoursInAnyByteOrder)
+{
+    const std::pair<const char*, nPixelFormatDescription> formats[] = {
+        {"BGRA8", nPixelFormat::BGRA8}, {"RGBA8", nPixelFormat::RGBA8}, {"ARGB8", nPixelFormat::ARGB8}};
+    for (const auto& [name, format] : formats) {
+        for (const GXColor color : {red, blue}) {
+            nTexture* texture = MakeRed(8, 8, nTexture::Dynamic);
+            texture->RenderSetup();
+            texture->AllocAs(8, 8, format);
+            texture->Fill({color.r, color.g, color.b, color.a});
+            Update(texture, *texture);
+            Show();
+            EXPECT_THAT(Sample(texture), LooksLike(color)) << name;
+        }
+    }
+}
+
 TEST_F(TextureTest, UpdatesThatLoseTheirPixelsOrTheirTextureAreDropped)
 {
     const std::function<void(nTexture*)> mishaps[] = {

@@ -87,17 +87,22 @@ std::optional<int> ReadStageIndex(const nMetaFile& file, const nMetaTag& stage_t
     return index;
 }
 
-/// Set-up waits, because the channel still has a say in what kind of texture it is.
+/// Set-up waits until the channel has had its say in what kind of texture it is. A file that did not load is then
+/// replaced by the renderer's default texture, with its warning.
 nTexture* LoadStageTexture(nEngine& engine, const char* path, Channel channel)
 {
     nTexture* texture = engine.LoadTexture(path, /*share=*/true, /*keep_in_set=*/true,
                                            nEngine::default_texture_priority, /*defer_setup=*/true);
-    if (texture && channel == Channel::Normal) {
+    if (!texture)
+        return nullptr;
+    if (channel == Channel::Normal) {
         texture->flags |= nTexture::NormalMap;
         texture->priority += normal_map_priority;
-    } else if (texture && channel == Channel::Reflection) {
+    } else if (channel == Channel::Reflection) {
         texture->priority += reflection_map_priority;
     }
+    if (nEngine::setup_on_the_fly)
+        texture->RenderSetup();
     return texture;
 }
 

@@ -1,4 +1,6 @@
 #include "engine/resource/texture.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/nml_text.h"
 #include "support/render/render_test.h"
 #include "texture/tpl.h"
 
@@ -183,6 +185,26 @@ TEST_F(MaterialTest, FogIsClampedToTheViewAndSparesNoFogMaterialsAndOverlays)
     EXPECT_THAT(CentreOf(picture), LooksLike(Rounded(Mix(plain, fog, 3.5f / 8))));
     EXPECT_THAT(picture.At(475, 228), LooksLike(Rounded(plain)));
     EXPECT_THAT(picture.At(10, 10), LooksLike({255, 255, 255}));
+}
+
+TEST_F(MaterialTest, AStageTextureFromAFileIsDrawnAndOneThatIsMissingIsYellow)
+{
+    files.Put("art/blue.tga", SolidTplFile({0, 0, 255, 255}, 8, 8));
+    const struct {
+        const char* file;
+        GXColor expected;
+        bool warns;
+    } cases[] = {{"art/blue.tga", {0, 0, 255, 255}, false}, {"art/missing.tga", {255, 255, 0, 255}, true}};
+    for (const auto& c : cases) {
+        const LogCapture log;
+        nGeometry* quad = MakeQuad(0);
+        ASSERT_TRUE(ReadFromText(*quad->materials[0], std::string("<Material=<RenderMask=<Shadeless>>") +
+                                                          "<TextureStage=<Index=0><Active><Texture=\"" + c.file +
+                                                          "\">>>"));
+        EXPECT_THAT(Look(quad), LooksLike(c.expected)) << c.file;
+        EXPECT_EQ(log.Contains(std::string("Uploading default texture in place of '") + c.file + "'."), c.warns)
+            << log.GetText();
+    }
 }
 
 TEST_F(MaterialTest, TextureCoordinatesComeFromTheirSourceThroughTheMatrix)

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::size_t max_vertex_count = std::numeric_limits<std::uint16_t>::max();
+/// Positions are indexed with 16 bits, 0 to 65,535.
+constexpr std::size_t max_vertex_count = std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1;
 constexpr int normal_fraction_bits = 6;
 constexpr int uv_fraction_bits = 10;
 

@@ -158,8 +158,11 @@ TEST_F(SceneDrawingTest, LargeMeshesAreDrawnUpToTheVertexLimitAndBeyondItInAnOct
     };
     constexpr int both_floors = (240 + 8) * 228;
     EXPECT_NEAR(shoot_floor(Flat(GridMesh(254, 2.0f / 254), nColor::Red)), both_floors, 50);
+    // 256 x 256 vertices, the last of index 65535: as many as 16-bit indices reach.
+    EXPECT_NEAR(shoot_floor(Flat(GridMesh(255, 2.0f / 255), nColor::Red)), both_floors, 50);
+    EXPECT_FALSE(log.Contains("more than"));
     EXPECT_EQ(shoot_floor(Flat(GridMesh(256, 2.0f / 256), nColor::Red)), 0);
-    EXPECT_TRUE(log.Contains("more than 65535 vertices"));
+    EXPECT_TRUE(log.Contains("more than 65536 vertices"));
 
     nGeometry* split = Flat(GridMesh(256, 2.0f / 256), nColor::Red);
     ASSERT_TRUE(split->CreateOctree(4096));

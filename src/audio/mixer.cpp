@@ -2,6 +2,7 @@
 
 #include "audio/loop_buffers.h"
 #include "audio/stream_interface.h"
+#include "engine/device/null_mixer.h"
 #include "engine/resource/sound.h"
 #include "foundation/core/convert.h"
 #include "foundation/math/math.h"
@@ -85,7 +86,13 @@ void nWiiMixer::VoiceInfo::Advance()
     }
 }
 
-nWiiMixer::nWiiMixer(nEngine& owner, bool make_current) : nMixer(owner, make_current) {}
+nWiiMixer::nWiiMixer(nEngine& owner, bool make_current) : nMixer(owner, make_current)
+{
+    // The engine's null mixer, which takes over when this one goes, opens streams with the same interfaces.
+    nNull_Mixer::new_stream_interface = [](nMixer& mixer, int channel) -> std::unique_ptr<nChannelStream> {
+        return std::make_unique<nMixerStreamInterface>(&mixer, channel);
+    };
+}
 
 nWiiMixer::~nWiiMixer()
 {

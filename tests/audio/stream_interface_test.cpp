@@ -1,5 +1,6 @@
 #include "audio/stream_interface.h"
 
+#include "engine/device/null_mixer.h"
 #include "foundation/system/system.h"
 #include "sound/adpcm.h"
 #include "support/audio/sound_checks.h"
@@ -174,6 +175,17 @@ TEST_F(StreamedChannel, AFrameLargerThanTheRingsRoomArrivesWhole)
     source.CacheFrame(&sent[size_t{3} * half], half, 0);
     drain();
     EXPECT_EQ(received, sent);
+}
+
+TEST_F(StreamedChannel, TheNullMixerGivesAStreamWhoseFileOpensAChannel)
+{
+    PutMusic("a.ogg", 20'000);
+    nNull_Mixer null_mixer(engine, false);
+    const std::pair<const char*, int> starts[] = {{"missing.ogg", MixerChannelInvalid}, {"a.ogg", 0}, {"a.ogg", 1}};
+    for (const auto& [path, channel] : starts)
+        EXPECT_EQ(null_mixer.StartStream(path), channel) << path;
+    EXPECT_TRUE(null_mixer.GetChannel(1).stream_interface);
+    EXPECT_FALSE(null_mixer.GetChannel(2).stream_interface);
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 
 #include "engine/device/mixer.h"
 
-/// The mixer of an engine that has no other. Every channel is always stopped, and no stream can be opened.
+/// The mixer of an engine that has no other. Every channel is always stopped. A stream whose file opens takes a
+/// channel, though it is never heard, once a layer that decodes streams has said how to make their interfaces.
 class nNull_Mixer : public nMixer {
 public:
     using nMixer::nMixer;
+
+    /// Makes the stream interface of one of this mixer's channels; null until such a layer sets it.
+    static inline std::unique_ptr<nChannelStream> (*new_stream_interface)(nMixer& mixer, int channel) = nullptr;
 
     bool OpenAudio() override
     {
@@ -34,5 +38,8 @@ public:
     void ReleaseChannelStream(int) override {}
 
 protected:
-    std::unique_ptr<nChannelStream> NewStreamInterface(int) override { return nullptr; }
+    std::unique_ptr<nChannelStream> NewStreamInterface(int channel) override
+    {
+        return new_stream_interface ? new_stream_interface(*this, channel) : nullptr;
+    }
 };

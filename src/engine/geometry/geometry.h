@@ -109,6 +109,8 @@ public:
     void Setup();
     /// True once `Setup` has run, until `Free`.
     bool IsSetUp() const { return set_up; }
+    /// True while `FromMetaTag` runs, during which a proxy may load this geometry again.
+    bool IsBeingRead() const { return being_read; }
     /// Releases every group that is not in `keep_mask`. The skin is in no group and stays.
     void Cleanup();
     /// Releases everything. The names, `hidden`, `render_word` and `uv_count` keep their values.
@@ -241,6 +243,7 @@ private:
     nEngine& engine;
     nResourceSet* resource_set = nullptr;
     bool set_up = false;
+    bool being_read = false;
     ntLinkedListItem<nGeometry*>* resource_entry = nullptr;
 
     /// The polygons of vertex v are those from `vertex_polygon_start[v]` up to `vertex_polygon_start[v + 1]`.

@@ -3,6 +3,7 @@
 #include "engine/material/material.h"
 #include "engine/resource/load_scope.h"
 #include "foundation/core/byte_order.h"
+#include "foundation/core/scope.h"
 #include "foundation/nml/scanner.h"
 #include "foundation/system/benchmark.h"
 #include "foundation/system/log.h"
@@ -229,6 +230,7 @@ bool nGeometry::FromMetaTag(nMetaFile& file, const nMetaTag& tag)
         return false;
 
     const nLoadScope loading(*this);
+    const ntScopedValue reading(being_read, true);
     Free();
     ParseSections(file, tag);
     if (const nMetaTag* proxy = tag.GetTag("LodProxy;", &file))

@@ -123,8 +123,9 @@ nGeometry* nEngine::LoadGeometry(const char* name, bool share, bool keep_in_set,
             geometry->SetResourceSet(nullptr);
         if (!defer_setup)
             geometry->Setup();
-    } else if (!defer_setup && !geometry->IsSetUp()) {
-        // A shared copy whose set-up was put off, such as a collision mesh's, would otherwise never be drawn.
+    } else if (!defer_setup && !geometry->IsSetUp() && !geometry->IsBeingRead()) {
+        // A shared copy whose set-up was put off, such as a collision mesh's, would otherwise never be drawn. One that
+        // a proxy of its own file asks for is still being read, and is left to the load that reads it.
         geometry->Setup();
     }
     NotifyLoad();

@@ -211,6 +211,29 @@ TEST_F(LoadingTest, ASharedGeometryIsSetUpOnceSomeoneAsksForIt)
     EXPECT_THAT(events, ElementsAre("Geometry Setup"));
 }
 
+TEST_F(LoadingTest, AGeometryWhoseProxiesLeadBackToItIsReadWholeBeforeItIsSetUp)
+{
+    renderer.release_meshes = true;
+    LoadSuccessGeometryHook = [](nGeometry* geometry) { Note("read ", geometry->name); };
+    SetupCallback = [](const char* label) { Note(label); };
+    files.Put("a.nmg", GeometryText(BoxMesh(), {}, "<LodProxy=\"b.nmg\">"));
+    files.Put("b.nmg", GeometryText(BoxMesh(), {}, "<ShadowProxy=\"a.nmg\">"));
+    files.Put("self.nmg", GeometryText(BoxMesh(), {}, "<LodProxy=\"self.nmg\"><ShadowProxy=\"self.nmg\">"));
+
+    const nGeometry* a = engine.LoadGeometry("a.nmg");
+    const nGeometry* b = a->lod_proxy;
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->shadow_proxy, a);
+    const nGeometry* self = engine.LoadGeometry("self.nmg");
+    EXPECT_EQ((std::tuple<const nGeometry*, const nGeometry*>(self->lod_proxy, self->shadow_proxy)),
+              std::tuple(self, self));
+    for (const nGeometry* geometry : {a, b, self})
+        EXPECT_TRUE(geometry->renderer_data) << geometry->name.c_str();
+    EXPECT_THAT(events, ElementsAre("read b.nmg", "Geometry Setup", "read a.nmg", "Geometry Setup", "read self.nmg",
+                                    "Geometry Setup"));
+    EXPECT_FALSE(log.Contains("Failed")) << log.GetText();
+}
+
 TEST_F(LoadingTest, TheAttributeFileGivesAPriorityUnlessTheCallerDoes)
 {
     const auto priority = [&](const std::string& attributes, float argument) {

@@ -8,22 +8,23 @@
 
 namespace {
 
-/// Under the identity projection any negative z lies on the near plane. This one shrinks the picture by a thousandth.
+/// Under a projection that leaves z alone any negative z lies on the near plane. This one shrinks the picture by a
+/// thousandth.
 constexpr float overlay_z = -1.001f;
 
 /// From a font's measures, which are in clip space (2 across), to screen units (1 across).
 constexpr float glyph_to_screen = 0.5f;
 
-/// Draws over everything, blended and untransformed, for as long as it lives. Only the depth test is put back.
+/// Draws over everything, blended and only projected, for as long as it lives. Only the depth test is put back.
 class OverlayScope {
 public:
-    OverlayScope(const nColor* color, bool textured)
+    OverlayScope(const nColor* color, bool textured, const nMatrix4& projection = nMatrix4::IdentityMatrix())
     {
         GXSetZMode(false, GX_ALWAYS, false);
         GXSetCullMode(GX_CULL_NONE);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA);
         GXSetAlphaCompare(GX_ALWAYS, 0);
-        SetupVertices(textured);
+        SetupVertices(textured, projection);
         SetupShading(color ? *color : nColor::White, textured);
     }
     OverlayScope(const OverlayScope&) = delete;
@@ -31,11 +32,13 @@ public:
     ~OverlayScope() { GXSetZMode(true, GX_LESS, true); }
 
 private:
-    static void SetupVertices(bool textured)
+    static void SetupVertices(bool textured, const nMatrix4& projection)
     {
+        Mtx44 gx_projection;
+        Matrix4ToGX(projection, gx_projection);
+        GXSetProjection(gx_projection, GX_PERSPECTIVE);
         Mtx44 identity;
         Matrix4ToGX(nMatrix4::IdentityMatrix(), identity);
-        GXSetProjection(identity, GX_PERSPECTIVE);
         GXLoadPosMtxImm(identity, GX_PNMTX0);
 
         GXClearVtxDesc();
@@ -96,7 +99,7 @@ void nWiiGXRenderer::Triangle3D(const nVector* positions, const nColor* colors, 
                                 std::uint32_t)
 {
     const GX_TextureData* data = uvs ? GXDataOf(texture) : nullptr;
-    const OverlayScope overlay(colors, data != nullptr);
+    const OverlayScope overlay(colors, data != nullptr, triangle_projection);
     if (data)
         GXLoadTexObj(&data->object, GX_TEXMAP0);
 

@@ -179,8 +179,15 @@ void nWiiGXRenderer::Clear(float r, float g, float b, float, bool depth_only)
     GXSetColorUpdate(true);
 }
 
+void nWiiGXRenderer::ApplyView()
+{
+    nRenderer::ApplyView();
+    triangle_projection = nMatrix4::IdentityMatrix();
+}
+
 void nWiiGXRenderer::SetProjectionMatrix(const nMatrix4& matrix)
 {
+    triangle_projection = matrix;
     Mtx44 projection_gx;
     Matrix4ToGX(matrix, projection_gx);
     GXSetProjection(projection_gx, GX_PERSPECTIVE);

@@ -70,8 +70,11 @@ public:
     /// Clears the whole frame buffer, whatever the viewport. `a` is ignored.
     void Clear(float r, float g, float b, float a, bool depth_only) override;
 
+    /// The camera's view and projection. Single triangles stay on the screen, so they go on without this projection.
+    void ApplyView() override;
     void SetViewMatrix(const nMatrix4& matrix) override { view_matrix = matrix; }
-    /// Always in perspective: the matrix's last line is not looked at.
+    /// Always in perspective: the matrix's last line is not looked at. Set other than by `ApplyView`, it also places
+    /// single triangles, as a 2D scene's frame does.
     void SetProjectionMatrix(const nMatrix4& matrix) override;
     void SetWorldMatrix(const nMatrix4& matrix) override;
     nVector2 GetFrameSize() const override;
@@ -89,8 +92,9 @@ public:
     /// Draws those materials of `geometry` that are, or are not, blended.
     void RenderItem(nObject* object, const nGeometry* geometry, bool blended);
 
-    /// On screen, with x and y from -1 to 1 and y upwards; z, all colours but the first and the render word are
-    /// ignored. The projection, culling, blending and shading that it sets stay set.
+    /// On screen, with x and y from -1 to 1 and y upwards, under the projection that places single triangles; z, all
+    /// colours but the first and the render word are ignored. The projection, culling, blending and shading that it
+    /// sets stay set.
     void Triangle3D(const nVector* positions, const nColor* colors, const nUV* uvs, const nTexture* texture,
                     std::uint32_t render_word) override;
     void Write(const nRasterFont& font, const char* text, float x, float y, float size, bool keep_aspect,
@@ -158,6 +162,7 @@ private:
     std::array<void*, 3> xfb{};
 
     nMatrix4 view_matrix;
+    nMatrix4 triangle_projection; ///< The last projection set for the screen, not for a camera's view.
     nColor ambient;
     bool fog_reset_pending = true; ///< GX does not hold the scene's fog.
 

@@ -14,7 +14,8 @@ class Screen {
     // A derived class calls this first.
     function OnSetup(ui) {
         this.ui = ui
-        // The layout is stretched over the whole TV, so it takes the TV's shape: 1280 pixels across, or more.
+        // The layout keeps its shape, narrowed and centred on a TV that is wider. In the TV's shape it fills the
+        // whole TV: 1280 pixels across, or more.
         centre = LAYOUT_HEIGHT * g_width / g_height / 2
         UISetInternalResolution(ui, 2 * centre, LAYOUT_HEIGHT)
         UISetGlobalFadeColor(ui, 255, 255, 255)

@@ -66,27 +66,28 @@ void DisconnectRemote(int channel)
         WPADDisconnect(channel);
 }
 
-void BindButtons(ScriptApi& api)
+void BindHomeMenu(ScriptApi& api)
 {
     api.Function("WiiEnableHomeMenu", ".b", "Allows or forbids the HOME menu.",
                  [](bool enable) { SetBits(WIIHome::enableFlags, WIIHome::HomeDisabled, !enable); });
     api.Function("WiiGetHomeMenuRunning", ".", "Whether the HOME menu is open.", [] { return WIIHome::active; });
     api.Function("WiiStartHomeMenu", ".", "Opens the HOME menu, if it is allowed.", StartHomeMenu);
-    api.Function("WiiEnableResetAndPowerButtons", ".b", "Has the console's RESET and POWER buttons heeded or ignored.",
-                 [](bool enable) { Wii::EnableResetAndPowerButtons(enable, false); });
-    api.Function("WiiGameRestart", ".", "Restarts the game, as RESET does. It does not return.",
-                 [] { WIIHome::PerformReset(); });
     api.Function("WiiReturnToDataManager", ".", "Leaves the game for the console's list of saves. It does not return.",
                  ReturnToDataManager);
-    api.Function("WiiRemoteDisconnect", ".i", "Switches off the remote of a channel from 0 to 3.", DisconnectRemote);
 }
 
-void BindScreen(ScriptApi& api)
+void BindStrap(ScriptApi& api)
 {
     api.Function("WiiInitStrap", ".", "Loads the health-and-safety notice. Loading a second one stops the program.",
                  InitStrap);
-    api.Function("WiiDrawStrap", ".", "Draws the notice over the frame, and waits for the TV's retrace.", DrawStrap);
     api.Function("WiiDeInitStrap", ".", "Frees the notice, and loads the HOME menu ahead of its use.", DeInitStrap);
+    api.Function("WiiDrawStrap", ".", "Draws the notice over the frame, and waits for the TV's retrace.", DrawStrap);
+}
+
+void BindButtonsAndScreen(ScriptApi& api)
+{
+    api.Function("WiiEnableResetAndPowerButtons", ".b", "Has the console's RESET and POWER buttons heeded or ignored.",
+                 [](bool enable) { Wii::EnableResetAndPowerButtons(enable, false); });
     api.Function("WiiIs16_9", ".", "Whether the console is set to widescreen.", Wii::IsWidescreen);
     api.Function("WiiGetSquareRatioFor16_9", ".", "The factor on widths that keeps squares square; 1 on a 4:3 TV.",
                  GetSquareRatio);
@@ -104,7 +105,6 @@ void BindMessages(ScriptApi& api)
                  "The label of a choice such as `WII_OPTION_DELETE_FILE`. An unknown one stops the program.",
                  [](const nString& id) { return GetOptionText(id, ForcedLocaleForGetLastErrorText); });
     api.Function("WiiSetGameTitle", ".s", "Sets the title that messages and the save's banner show.", SetGameTitle);
-    api.Function("WiiDumpMemInfo", ".", "Does nothing.", [] {});
 }
 
 void BindSave(ScriptApi& api)
@@ -112,21 +112,32 @@ void BindSave(ScriptApi& api)
     api.Function("WiiSaveInit", ".iii", "Sets the number of slots, the save's size in bytes and the icon's frames.",
                  WiiSaveMngr::Init);
     api.Function("WiiSaveExists", ".", "Whether there is a save.", WiiSaveMngr::SaveFileExists);
+    api.Function("WiiSaveSave", ".", "Writes all slots, each of which must have been set or read.", WiiSaveMngr::Save);
     api.Function("WiiSaveSetMetafile", ".ui", "Copies a metafile into a slot, for the next `WiiSaveSave`.",
                  WiiSaveMngr::SetMetafile);
-    api.Function("WiiSaveSave", ".", "Writes all slots, each of which must have been set or read.", WiiSaveMngr::Save);
     api.Function("WiiSaveGetMetafile", ".i", "Reads a slot into a new metafile; a null one if the save lacks it.",
                  WiiSaveMngr::GetMetafile);
     api.Function("WiiSaveDelete", ".", "Deletes the save, and cancels the pending error.", WiiSaveMngr::DeleteSaveFile);
+}
+
+void BindRestartAndRemotes(ScriptApi& api)
+{
+    api.Function("WiiGameRestart", ".", "Restarts the game, as RESET does. It does not return.",
+                 [] { WIIHome::PerformReset(); });
+    api.Function("WiiDumpMemInfo", ".", "Does nothing.", [] {});
+    api.Function("WiiRemoteDisconnect", ".i", "Switches off the remote of a channel from 0 to 3.", DisconnectRemote);
 }
 
 } // namespace
 
 void RegisterWiiBinding(ScriptApi& api)
 {
+    // The functions keep one fixed order of registration, which the reference follows.
     api.BeginArea("The console");
-    BindButtons(api);
-    BindScreen(api);
+    BindHomeMenu(api);
+    BindStrap(api);
+    BindButtonsAndScreen(api);
     BindMessages(api);
     BindSave(api);
+    BindRestartAndRemotes(api);
 }

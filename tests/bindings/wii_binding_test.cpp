@@ -153,4 +153,39 @@ TEST_F(WiiSettingsApi, TheSquareRatioFollowsTheTv)
     }
 }
 
+TEST_F(WiiSettingsApi, TheConsoleFunctionsAreRegisteredInTheirFixedOrder)
+{
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"WiiEnableHomeMenu", ".b"},
+        {"WiiGetHomeMenuRunning", "."},
+        {"WiiStartHomeMenu", "."},
+        {"WiiReturnToDataManager", "."},
+        {"WiiInitStrap", "."},
+        {"WiiDeInitStrap", "."},
+        {"WiiDrawStrap", "."},
+        {"WiiEnableResetAndPowerButtons", ".b"},
+        {"WiiIs16_9", "."},
+        {"WiiGetSquareRatioFor16_9", "."},
+        {"WiiGetVersion", "."},
+        {"WiiGetLastErrorStrId", "."},
+        {"WiiGetLastErrorText", "."},
+        {"WiiGetOptionText", ".s"},
+        {"WiiSetGameTitle", ".s"},
+        {"WiiSaveInit", ".iii"},
+        {"WiiSaveExists", "."},
+        {"WiiSaveSave", "."},
+        {"WiiSaveSetMetafile", ".ui"},
+        {"WiiSaveGetMetafile", ".i"},
+        {"WiiSaveDelete", "."},
+        {"WiiGameRestart", "."},
+        {"WiiDumpMemInfo", "."},
+        {"WiiRemoteDisconnect", ".i"},
+    };
+    std::vector<std::pair<std::string, std::string>> registered;
+    for (const ScriptReference::Function& function : DescribeScriptApi().functions)
+        if (std::string_view(function.area) == "The console")
+            registered.emplace_back(function.name, function.mask);
+    EXPECT_EQ(registered, expected);
+}
+
 } // namespace

@@ -113,6 +113,9 @@ public:
     void DeleteGroupAndMembers(nGroup* group);
     /// Destroys an item of this scene now: unlinks it, sends "OnDelete", and has everything forget it. Null is ignored.
     void DestroyItem(nMItem* item);
+    /// Makes roots of the items linked directly below `item`, if it is this scene's. Destruction does this first, so
+    /// that nothing is left below an item that goes.
+    void UnlinkItemChilds(nMItem& item) const;
     /// `DestroyItem` of every light.
     void DestroyLights();
 

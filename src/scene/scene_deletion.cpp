@@ -99,14 +99,20 @@ void nScene::DestroyItem(nMItem* item)
 
 void nScene::DetachItem(nMItem& item)
 {
+    UnlinkItemChilds(item);
     nItem* base = item.GetBaseItem();
-    base->UnlinkChildren();
     base->SetLink(nullptr);
     if (current_camera != base)
         return;
     current_camera = nullptr;
     SetCurrentCamera(nullptr);
     engine.GetRenderer().view_item = nullptr;
+}
+
+void nScene::UnlinkItemChilds(nMItem& item) const
+{
+    if (&item.scene == this)
+        item.GetBaseItem()->UnlinkChildren();
 }
 
 void nScene::OnDeleteMItem(nMItem& item)

@@ -42,6 +42,29 @@ TEST_F(SceneTest, FindPrefersCamerasAndLooksOnlyOneLevelBelowAParent)
     EXPECT_TRUE(object->GetHierarchyExcludeFromRecord());
 }
 
+TEST_F(SceneTest, UnlinkingAnItemsChildrenLeavesItsOwnLinkAndTheirsBelow)
+{
+    nMLight* root = scene.AddLight("root");
+    nMObject* parent = scene.AddObject("parent");
+    nMObject* child = scene.AddObject("child");
+    nMCamera* sibling = scene.AddCamera("sibling");
+    nMObject* grandchild = scene.AddObject("grandchild");
+    parent->SetLink(root);
+    child->SetLink(parent);
+    sibling->SetLink(parent);
+    grandchild->SetLink(child);
+
+    nScene(engine, master).UnlinkItemChilds(*parent);
+    EXPECT_EQ(child->GetLink(), parent);
+    EXPECT_EQ(sibling->GetLink(), parent);
+
+    scene.UnlinkItemChilds(*parent);
+    EXPECT_EQ(parent->GetLink(), root);
+    EXPECT_FALSE(child->GetLink());
+    EXPECT_FALSE(sibling->GetLink());
+    EXPECT_EQ(grandchild->GetLink(), child);
+}
+
 TEST_F(SceneTest, TheTriggerRayTakesTheFirstInListOrder)
 {
     nTrigger* distant = scene.AddTrigger("distant");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -46,12 +47,16 @@ nMath::Axis LongestAxis(const nVector& size)
     return size.y > size.x && size.y > size.z ? nMath::AxisY : nMath::AxisZ;
 }
 
+/// A polygon without corners has none below any split, so it always goes to the high part.
 std::vector<float> LowestCoordinates(const nGeometry& geometry, std::span<const unsigned> polygons, nMath::Axis axis)
 {
     std::vector<float> lowest;
     lowest.reserve(polygons.size());
-    for (const unsigned polygon : polygons)
-        lowest.push_back(geometry.GetPolygonBounds(geometry.polygons[polygon]).min[axis]);
+    for (const unsigned index : polygons) {
+        const nPolygon& polygon = geometry.polygons[index];
+        lowest.push_back(polygon.binding_count > 0 ? geometry.GetPolygonBounds(polygon).min[axis]
+                                                   : std::numeric_limits<float>::infinity());
+    }
     return lowest;
 }
 

@@ -147,6 +147,27 @@ TEST_F(GeometryOctree, APolygonWithoutCornersWidensNoBounds)
     }
 }
 
+// It has no corner below any split, wherever the floor lies, so it ends in the leaf reached through high parts alone.
+TEST_F(GeometryOctree, APolygonWithoutCornersGoesToTheHighPartOfEverySplit)
+{
+    for (const float at : {20000.0f, -20000.0f}) {
+        mesh = GridMesh(100).Moved({at, 0, at});
+        mesh.polygons.insert(mesh.polygons.begin() + 5, std::vector<std::uint32_t>());
+        nGeometry& floor = *MakeGeometry(engine, mesh);
+        ASSERT_TRUE(floor.CreateOctree(1));
+        ASSERT_GT(gnleaf, 1u);
+
+        const nGeometryOctree* node = floor.octree.get();
+        while (node->GetNext())
+            node = node->GetNext();
+        ASSERT_NE(node->GetLeaf(), nullptr) << at;
+        const auto& polygons = node->GetLeaf()->polygons;
+        EXPECT_TRUE(std::any_of(polygons.begin(), polygons.end(), [](const nPolygon& polygon) {
+            return polygon.binding_count == 0;
+        })) << at;
+    }
+}
+
 TEST_F(GeometryOctree, LeavesJoinTheirSourcesSetAndGoWithEitherOwner)
 {
     const ntScopedValue editing(nEngine::tool_mode, ToolEdit);

@@ -85,12 +85,12 @@ std::vector<Sample> Samples()
 }
 
 /// Two flat blocks side by side, 32 pixels square each.
-Bytes BlocksJpeg()
+Bytes BlocksJpeg(bool progressive = false)
 {
     Bytes rows;
     for (int i = 0; i < 64 * 32; ++i)
         rows = std::move(rows) + (i % 64 < 32 ? Bytes{200, 40, 10} : Bytes{20, 90, 220});
-    return EncodeJpeg(rows, 64, 32, 3);
+    return EncodeJpeg(rows, 64, 32, 3, progressive);
 }
 
 class PictureFiles : public testing::Test {
@@ -199,24 +199,37 @@ TEST_F(PictureFiles, JpegColoursComeBackOpaque)
 
 TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
 {
-    const Bytes whole = BlocksJpeg();
+    const Bytes whole = BlocksJpeg(), progressive = BlocksJpeg(true);
     ASSERT_EQ((Bytes(whole.end() - 2, whole.end())), (Bytes{0xFF, 0xD9}));
     ASSERT_TRUE(Load(whole));
     const Pixels intact = Loaded();
+    // The same coefficients in several scans give the same pixels.
+    ASSERT_TRUE(Load(progressive));
+    ASSERT_EQ(Loaded(), intact);
+    // Where each scan's header begins; entropy-coded data never holds these two bytes.
+    std::vector<std::size_t> scans;
+    for (std::size_t i = 0; i + 1 < progressive.size(); ++i)
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA)
+            scans.push_back(i);
+    ASSERT_GE(scans.size(), 3u);
 
     const struct {
         const char* name;
+        const Bytes& file;
         std::size_t size;
         bool loads;
     } cases[] = {
-        {"without its end marker", whole.size() - 2, true},
-        {"without the marker's second byte", whole.size() - 1, true},
-        {"cut at two-thirds", whole.size() * 2 / 3, false},
-        {"cut just before the end of its data", whole.size() - 4, false},
+        {"without its end marker", whole, whole.size() - 2, true},
+        {"without the marker's second byte", whole, whole.size() - 1, true},
+        {"cut at two-thirds", whole, whole.size() * 2 / 3, false},
+        {"cut just before the end of its data", whole, whole.size() - 4, false},
+        {"progressive, without its end marker", progressive, progressive.size() - 2, true},
+        {"progressive, cut where its second scan begins", progressive, scans[1], false},
+        {"progressive, cut where its last scan begins", progressive, scans.back(), false},
     };
     for (const auto& c : cases) {
         picture.Free();
-        EXPECT_EQ(Load(std::span(whole).first(c.size)), c.loads) << c.name;
+        EXPECT_EQ(Load(std::span(c.file).first(c.size)), c.loads) << c.name;
         EXPECT_EQ(picture.isValid(), c.loads) << c.name;
         if (c.loads) {
             EXPECT_EQ(Loaded(), intact) << c.name;

@@ -52,7 +52,7 @@ public:
             JSAMPROW row = pixels + std::size_t{info.output_scanline} * info.output_width * info.output_components;
             jpeg_read_scanlines(&info, &row, 1);
         }
-        return true;
+        return !LacksScans();
     }
 
     jpeg_decompress_struct info{};
@@ -69,11 +69,27 @@ private:
     /// the last byte of a file that lacks its end marker, a damaged code), and the picture loads.
     static void Warn(j_common_ptr common, int /*level*/)
     {
+        if (common->err->msg_code == JWRN_JPEG_EOF)
+            static_cast<Decoder*>(common->client_data)->ran_out = true;
         if (common->err->msg_code == JWRN_HIT_MARKER)
             Fail(common);
     }
 
+    /// A progressive file that ends without its end marker may have lost whole scans, which no row asks for: its
+    /// coefficients then never arrived, or were never refined to full precision.
+    bool LacksScans() const
+    {
+        if (!ran_out || !info.progressive_mode)
+            return false;
+        for (int component = 0; component < info.num_components; ++component)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info.coef_bits[component][k] != 0)
+                    return true;
+        return false;
+    }
+
     std::jmp_buf failure;
+    bool ran_out = false;
 };
 
 bool JPEGSmall_Load(nStream& stream, unsigned& width, unsigned& height, nPixelBuffer& pixels)

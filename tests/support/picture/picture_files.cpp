@@ -19,7 +19,7 @@ std::vector<std::uint8_t> FlatTga(unsigned width, unsigned height, nPixel color)
 }
 
 std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigned width, unsigned height,
-                                     int components)
+                                     int components, bool progressive)
 {
     jpeg_error_mgr errors;
     jpeg_compress_struct info{};
@@ -35,6 +35,8 @@ std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigne
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     for (unsigned y = 0; y < height; ++y) {
         auto* row = const_cast<std::uint8_t*>(&rows[y * width * components]);

@@ -199,6 +199,10 @@ TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)
          "[true, [SaveSlotsForPlayers]]"},
     });
     EXPECT_EQ(ReadFlashFile("home/slot.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
+
+    // The flash takes only whole units of 32 bytes, so this text is refused, and the file keeps what it held.
+    Expect({{R"(h <- MetafileNew(); MetafileAddRoot(h, "A"); return MetafileSave(h, "nand:slot.nml"))", "false"}});
+    EXPECT_EQ(ReadFlashFile("home/slot.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "foundation/system/error_state.h"
 
 /// The console's flash, where saves live. Files are read and written from their start, in multiples of 32 bytes;
-/// opening creates none, opening to write alone empties it, and there is no seeking.
+/// opening creates none, what is written to one opened to write alone replaces it whole, and there is no seeking.
 ///
 /// Every failure of the flash is both returned and reported to `notify_error`.
 class nIONandFS final : public nIOBaseFS {

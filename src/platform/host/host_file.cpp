@@ -133,6 +133,11 @@ bool HostFile::WriteAt(uint64_t offset, const void* from, uint32_t count) const
     return true;
 }
 
+bool HostFile::Truncate(uint64_t length) const
+{
+    return ftruncate(descriptor, off_t(length)) == 0;
+}
+
 bool HostFile::Sync() const
 {
     return fsync(descriptor) == 0;

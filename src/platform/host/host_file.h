@@ -38,6 +38,8 @@ public:
     std::optional<uint32_t> ReadAt(uint64_t offset, void* to, uint32_t count) const;
     /// False unless every byte was written.
     bool WriteAt(uint64_t offset, const void* from, uint32_t count) const;
+    /// Cuts the file, or lengthens it with zeros, to `length` bytes.
+    bool Truncate(uint64_t length) const;
     /// Waits until the file is on the medium.
     bool Sync() const;
 

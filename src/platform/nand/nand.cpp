@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 using console::GetFlashHostPath;
 using console::HostFile;
@@ -98,8 +99,13 @@ int ToOpenFlags(uint8_t access)
 {
     if ((access & NandAccessWrite) == 0)
         return O_RDONLY;
-    // What is written to a file opened to write alone replaces it whole.
-    return (access & NandAccessRead) != 0 ? O_RDWR : O_WRONLY | O_TRUNC;
+    return (access & NandAccessRead) != 0 ? O_RDWR : O_WRONLY;
+}
+
+/// Empties a file that was opened to write alone, before its first write.
+bool EmptyToReplace(NANDFileInfo* file)
+{
+    return !std::exchange(file->replace, false) || file->file.Truncate(0);
 }
 
 bool SyncPath(const std::string& host_path, int flags)
@@ -139,6 +145,8 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     if ((access & (NandAccessRead | NandAccessWrite)) == 0)
         return NandAccessDenied;
     file->position = 0;
+    // What is written to a file opened to write alone replaces it whole, but only once something is written.
+    file->replace = (access & NandAccessRead) == 0;
     file->host_path = *host_path;
     if (file->file.Open(*host_path, ToOpenFlags(access)))
         return NandOk;
@@ -166,12 +174,14 @@ int32_t NANDRead(NANDFileInfo* file, void* to, uint32_t length)
 
 int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
 {
-    if (faults.calls + 1 == faults.kill_at_call)
+    if (faults.calls + 1 == faults.kill_at_call && EmptyToReplace(file))
         file->file.WriteAt(file->position, from, length / 2);
     if (const NandResult fault = BeginCall())
         return fault;
     if (uint64_t{file->position} + length > INT32_MAX)
         return NandIoError;
+    if (!EmptyToReplace(file))
+        return FromHostError("empty", file->host_path);
     if (!file->file.WriteAt(file->position, from, length))
         return FromHostError("write", file->host_path);
     file->position += length;

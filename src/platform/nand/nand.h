@@ -41,6 +41,8 @@ inline constexpr uint32_t nand_transfer_unit = 32;
 struct NANDFileInfo {
     console::HostFile file;
     uint32_t position = 0;
+    /// Opened to write alone and not yet written: the first write empties the file.
+    bool replace = false;
     std::string host_path; ///< For the messages of failures.
 };
 
@@ -48,8 +50,9 @@ struct NANDFileInfo {
 /// even in "/tmp": the player may have chosen a folder that is in use.
 NandResult NANDInit();
 
-/// Opens an existing file at its start; it is not created. `access` holds NandAccess bits: writing alone empties the
-/// file, so that what is written replaces it whole, and reading and writing together keeps it.
+/// Opens an existing file at its start; it is not created. `access` holds NandAccess bits: opened to write alone, the
+/// file is emptied by its first write, so that what is written replaces it whole while one that is never written keeps
+/// what it held; reading and writing together keeps the rest.
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
 
 /// May be called again after a failure.

@@ -52,20 +52,27 @@ TEST_F(Flash, OpenNeitherCreatesNorTruncates)
     EXPECT_EQ(ReadFlashFile("home/a"), "ab23456789");
 }
 
-TEST_F(Flash, OpeningToWriteAloneEmptiesTheFile)
+TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
 {
     struct Case {
         uint8_t access;
-        uint32_t length;
+        std::string_view written;
+        std::string_view after;
     };
-    for (const auto [access, length] :
-         {Case{NandAccessRead, 10}, Case{NandAccessRead | NandAccessWrite, 10}, Case{NandAccessWrite, 0}}) {
+    for (const auto& [access, written, after] : {
+             Case{NandAccessRead, "", "0123456789"},
+             Case{NandAccessRead | NandAccessWrite, "ab", "ab23456789"},
+             Case{NandAccessWrite, "", "0123456789"},
+             Case{NandAccessWrite, "ab", "ab"},
+         }) {
         WriteFlashFile("home/a", "0123456789");
         ASSERT_EQ(NANDOpen("a", &file, access), NandOk);
-        uint32_t found = 99;
-        EXPECT_EQ(NANDGetLength(&file, &found), NandOk);
-        EXPECT_EQ(found, length) << int{access};
+        if (!written.empty()) {
+            EXPECT_EQ(NANDWrite(&file, written.data(), 1), 1);
+            EXPECT_EQ(NANDWrite(&file, written.data() + 1, 1), 1);
+        }
         EXPECT_EQ(NANDClose(&file), NandOk);
+        EXPECT_EQ(ReadFlashFile("home/a"), after) << int{access} << " " << written;
     }
 }
 

@@ -36,22 +36,23 @@ void ReportUnreadable(const char* file)
     std::fprintf(stderr, "kestrova: cannot read %s from the disc\n", file);
 }
 
-/// Why the disc's archive cannot be read whole, or nothing when it can. The index is read afresh, since `archive`
-/// leaves out what does not fit. Asks the disc itself, so it comes before the archive becomes the default file system.
-std::optional<std::string> FindArchiveFault(nIOArchiveFS& archive, bool connected)
+/// Why the disc's archive cannot be read whole, or nothing when it can. A connection that failed reads the index again,
+/// to tell its fault from the archive's. Asks the disc itself, so it comes before the archive becomes the default file
+/// system.
+std::optional<std::string> FindArchiveFault(const nIOArchiveFS& archive, bool connected)
 {
     for (const char* file : {archive_file, index_file})
         if (!nStream::TestFileExists(file))
             return std::string(file) + " from the disc: it is missing";
+    if (connected) {
+        if (archive.GetIndex().GetUnfitCount() != 0)
+            return std::string(archive_file) + " from the disc: it is cut short";
+        return std::nullopt;
+    }
     nArchiveIndex index;
     if (!index.Load(index_file))
         return std::string(index_file) + " from the disc: it is no archive index";
-    if (!connected)
-        return std::string(archive_file) + " from the disc: it is no archive";
-    for (const nArchiveEntry& entry : index.GetEntries())
-        if (!archive.FileExists(entry.name.c_str()))
-            return std::string(archive_file) + " from the disc: it is cut short";
-    return std::nullopt;
+    return std::string(archive_file) + " from the disc: it is no archive";
 }
 
 /// Nothing would be left to play, so the console stops, with the reason on the TV and on stderr.

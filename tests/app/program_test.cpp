@@ -86,6 +86,7 @@ TEST_F(ProgramTest, StartsUpInItsOrder)
         position = outcome.errors.find(line, position);
         ASSERT_NE(position, std::string::npos) << "'" << line << "' in its place in:\n" << outcome.errors;
     }
+    EXPECT_EQ(CountOccurrences(outcome.errors, "Loading archive index 'kestrova.idx'"), 1) << outcome.errors;
 }
 
 TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)

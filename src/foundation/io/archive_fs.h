@@ -14,6 +14,7 @@ public:
 
     const char* GetName() const override { return "Archive"; }
     int GetCaps() const override { return archive_caps; }
+    const nArchiveIndex& GetIndex() const { return archive.GetIndex(); }
 
     /// The mode must be the one of the connection; there is no appending.
     nIOHandle* OpenDirect(const char* path, bool read, bool write, bool append) override;

@@ -69,10 +69,12 @@ bool nArchiveIndex::Load(const char* path, std::uint32_t archive_size)
         if (tag.name != "Entry") {
             LOG_WARNING << "Unexpected tag <" << tag.name << "> in <Index>.";
         } else if (std::optional<nArchiveEntry> entry = ReadEntry(file, tag)) {
-            if (entry->Fits(archive_size))
+            if (entry->Fits(archive_size)) {
                 Add(std::move(*entry));
-            else
+            } else {
                 LOG_ERROR << "Index entry '" << entry->name << "' does not fit the archive.";
+                ++unfit_count;
+            }
         }
     }
     LOG_INFO << "Done, found " << entries.size() << " entries.";
@@ -101,6 +103,7 @@ void nArchiveIndex::Clear()
 {
     by_name.clear();
     entries.clear();
+    unfit_count = 0;
 }
 
 const nArchiveEntry* nArchiveIndex::FindEntry(const char* name) const

@@ -2,6 +2,7 @@
 
 #include "foundation/core/nstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -42,8 +43,11 @@ public:
     /// The first entry of exactly this name, or null.
     const nArchiveEntry* FindEntry(const char* name) const;
     const std::deque<nArchiveEntry>& GetEntries() const { return entries; }
+    /// How many entries the last `Load` left out because they do not fit the archive, as when it was cut short.
+    std::size_t GetUnfitCount() const { return unfit_count; }
 
 private:
     std::deque<nArchiveEntry> entries;
+    std::size_t unfit_count = 0;
     std::unordered_map<std::string_view, const nArchiveEntry*> by_name;
 };

@@ -156,9 +156,11 @@ TEST_F(Archives, IndexSkipsWhatItCannotTrust)
     EXPECT_FALSE(archive.FileExists("bad"));
     EXPECT_TRUE(log.Contains("Unexpected tag <Other> in <Index>."));
     EXPECT_EQ(log.Count("Incomplete index entry."), 1);
+    EXPECT_EQ(archive.GetIndex().GetUnfitCount(), 3u) << "the entries that do not fit the archive";
 
     EXPECT_FALSE(archive.Connect("a.nac", "missing.idx"));
     EXPECT_FALSE(Connect(aligned_archive, "<Entry="));
+    EXPECT_EQ(archive.GetIndex().GetUnfitCount(), 0u);
     EXPECT_FALSE(archive.FileExists("ab"));
 }
 

@@ -139,17 +139,22 @@ void BindLayout(ScriptApi& api)
 
 void BindGroups(ScriptApi& api)
 {
-    api.Function("SizerAddWidget", ".uu", "Appends a widget, unless it has an owner or holds the sizer, and gives it.",
-                 SizerAddWidget);
+    api.Function(
+        "SizerAddWidget", ".uu",
+        "Appends a widget, unless it has an owner, holds the sizer or would make the tree more than 256 widgets "
+        "deep, and gives it.",
+        SizerAddWidget);
     api.Function("SizerSetDrawDelimiter", ".ub", "Draws lines between the widgets, from the next repaint on.",
                  Setter(&nSizerWidget::draw_delimiter));
     api.Function("SizerSetBorderSize", ".uiiii", "Sets the left, top, right and bottom margins.",
                  [](nSizerWidget& sizer, float left, float top, float right, float bottom) {
                      sizer.SetBorders({left, top, right, bottom});
                  });
-    api.Function("ContainerAddWidget", ".uuffff",
-                 "Puts a widget at x, y, width and height, unless it has another owner, and gives it.",
-                 ContainerAddWidget);
+    api.Function(
+        "ContainerAddWidget", ".uuffff",
+        "Puts a widget at x, y, width and height, unless it has another owner or would make the tree more than "
+        "256 widgets deep, and gives it.",
+        ContainerAddWidget);
     api.Function("ContainerWidgetSetPosition", ".uunn", "Has the container repainted. The widget does not move.",
                  ContainerWidgetSetPosition);
 }

@@ -219,6 +219,45 @@ TEST_F(UiApi, WidgetsKeepTheirKindAndTheirOneOwner)
     EXPECT_TRUE(log.Contains("unknown widget sub-class."));
 }
 
+/// A tree is at most 256 widgets deep, its root included, however it was put together.
+TEST_F(UiApi, WidgetTreesAreNoDeeperThanTheirBound)
+{
+    const LogCapture log;
+    runner.Run(R"(
+        function Chain(first_id, count) {
+            local top = UIAddVerticalSizerWidget(ui, first_id), tip = top
+            for (local id = first_id + 1; id < first_id + count; ++id)
+                tip = SizerAddWidget(tip, UIAddVerticalSizerWidget(ui, id))
+            return {top = top, tip = tip}
+        }
+        function Holds(id) { return WidgetIsValid(WindowGetChild(w, id)) })");
+    Expect({
+        // Each refused sizer starts a chain of its own.
+        {R"(WindowSetBaseWidget(w, Chain(0, 30000).top); WindowForceLayout(w); UIRender(ui);
+            return [Holds(255), Holds(256)])",
+         "[true, false]"},
+        {R"(local upper = Chain(1000, 199), box = SizerAddWidget(upper.tip, UIAddContainerWidget(ui, 1199))
+            local over = Chain(2000, 58), fits = Chain(3000, 56); SizerAddWidget(upper.tip, over.top)
+            ContainerAddWidget(box, over.top, 0.0, 0.0, 1.0, 1.0); ContainerAddWidget(box, fits.top, 0.0, 0.0, 1.0, 1.0)
+            WindowSetBaseWidget(w, upper.top); UIRender(ui)
+            return [Holds(2000), Holds(3055)])",
+         "[false, true]"},
+        // The depth of what is added below a widget counts when that widget is added in turn.
+        {R"(local lower = Chain(4000, 100), middle = Chain(5000, 100); SizerAddWidget(middle.tip, lower.top)
+            SizerAddWidget(lower.tip, Chain(6000, 55).top); outer <- UIAddContainerWidget(ui, 7000)
+            ContainerAddWidget(outer, middle.top, 0.0, 0.0, 1.0, 1.0); local top = UIAddHorizontalSizerWidget(ui, 7001)
+            SizerAddWidget(top, outer); WindowSetBaseWidget(w, top); return [Holds(7001), Holds(7000)])",
+         "[true, false]"},
+        {"WindowSetBaseWidget(w, outer); UIRender(ui); return Holds(6054)", "true"},
+        {R"(local loop = Chain(8000, 10); SizerAddWidget(loop.tip, loop.top); WindowSetBaseWidget(w, loop.top)
+            WindowForceLayout(w); return Holds(8009))",
+         "true"},
+    });
+    EXPECT_TRUE(log.Contains("Widgets nested too deeply, widget 256."));
+    EXPECT_TRUE(log.Contains("Widgets nested too deeply, widget 2000."));
+    EXPECT_TRUE(log.Contains("Widgets nested too deeply, widget 7000."));
+}
+
 TEST_F(UiApi, DroppingAHandlerMayFreeTheSceneThatItWasSetIn)
 {
     for (const std::string drop :

@@ -12,7 +12,8 @@ protected:
     using nWidget::nWidget;
 
     /// Makes an unattached widget the last child. True when `widget` is a child afterwards; false for null, for one
-    /// with another owner, and for the root of this very tree.
+    /// with another owner, for the root of this very tree, and for one that would make the tree deeper than
+    /// `max_depth`.
     bool Adopt(nWidget* widget);
     ntEntryRange<nWidget> Children() const { return children.Each<nWidget>(); }
 
@@ -20,4 +21,9 @@ protected:
 
 private:
     friend class nWidget;
+
+    /// Whether the tree stays within `max_depth` with `widget` and all below it as a child. Logs when it does not.
+    bool HasRoomFor(const nWidget& widget) const;
+    /// Tells the widgets above a new child how deep they now reach.
+    static void RaiseLevelsAbove(nWidget& child);
 };

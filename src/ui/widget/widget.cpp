@@ -35,7 +35,18 @@ nScene2D* nWidget::GetScene() const
 
 const nWidget& nWidget::GetRoot() const
 {
-    return parent ? parent->GetRoot() : *this;
+    const nWidget* root = this;
+    while (root->parent)
+        root = root->parent;
+    return *root;
+}
+
+unsigned nWidget::GetDepth() const
+{
+    unsigned depth = 1;
+    for (const nWidget* above = parent; above; above = above->parent)
+        ++depth;
+    return depth;
 }
 
 std::unique_ptr<nWidget> nWidget::Detach()

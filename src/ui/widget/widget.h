@@ -58,6 +58,9 @@ public:
 
     /// The id of parts that nobody looks for.
     static constexpr int no_id = -1;
+    /// How many widgets deep a tree may be, its root included. Walks through a tree go a call deeper for each level;
+    /// this keeps them well within a thread's stack, while games nest some tens of levels.
+    static constexpr unsigned max_depth = 256;
 
     /// An unattached widget: `nWidget::New<nSpacerWidget>(scene, id)`.
     template <std::derived_from<nWidget> T, typename... Arguments>
@@ -128,6 +131,8 @@ private:
 
     bool IsUnattached() const { return unattached.Belong(this); }
     const nWidget& GetRoot() const;
+    /// How many widgets lie from the root down to this one, both included.
+    unsigned GetDepth() const;
     /// Takes the widget from its parent or, without one, from the unattached.
     std::unique_ptr<nWidget> Detach();
 
@@ -139,6 +144,7 @@ private:
     nWidgetContainer registry_entry;
     nGroupWidget* parent = nullptr;
     nWindow* window = nullptr;
+    unsigned levels_below = 0; ///< Of widgets, on the longest way down from this one.
     Borders borders;
     bool hidden = false;
 };

@@ -3,10 +3,7 @@
 #include "support/foundation/memory_files.h"
 #include "support/picture/picture_files.h"
 
-#include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -32,19 +29,8 @@ double MemcpySeconds()
 
 void DecodeWithLibjpeg(const std::vector<std::uint8_t>& file)
 {
-    jpeg_error_mgr errors;
-    jpeg_decompress_struct info{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), file.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
     const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(side * side * 3);
-    for (unsigned y = 0; y < side; ++y) {
-        JSAMPROW row = &pixels[y * side * 3];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_destroy_decompress(&info);
+    DecodeJpeg(file, pixels.get());
 }
 
 } // namespace

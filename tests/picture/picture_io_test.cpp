@@ -85,12 +85,23 @@ std::vector<Sample> Samples()
 }
 
 /// Two flat blocks side by side, 32 pixels square each.
-Bytes BlocksJpeg(bool progressive = false)
+Bytes BlocksJpeg(JpegScans scans = JpegScans::One)
 {
     Bytes rows;
     for (int i = 0; i < 64 * 32; ++i)
         rows = std::move(rows) + (i % 64 < 32 ? Bytes{200, 40, 10} : Bytes{20, 90, 220});
-    return EncodeJpeg(rows, 64, 32, 3, progressive);
+    return EncodeJpeg(rows, 64, 32, 3, scans);
+}
+
+/// The pixels libjpeg alone decodes from a whole file of `BlocksJpeg`.
+Pixels BlocksDecodedByLibjpeg(const Bytes& file)
+{
+    Bytes rows(64 * 32 * 3);
+    DecodeJpeg(file, rows.data());
+    Pixels pixels;
+    for (std::size_t i = 0; i < rows.size(); i += 3)
+        pixels.push_back({rows[i], rows[i + 1], rows[i + 2], 255});
+    return pixels;
 }
 
 class PictureFiles : public testing::Test {
@@ -168,6 +179,8 @@ TEST_F(PictureFiles, CutAndDamagedFilesLoadWholeOrNotAtAll)
 {
     std::vector<Sample> samples = Samples();
     samples.push_back({"JPEG", BlocksJpeg(), {}});
+    samples.push_back({"progressive JPEG", BlocksJpeg(JpegScans::Progressive), {}});
+    samples.push_back({"JPEG in a scan for each colour", BlocksJpeg(JpegScans::OnePerComponent), {}});
     std::mt19937 random(1);
     for (const Sample& sample : samples) {
         for (std::size_t at = 0; at < sample.file.size(); ++at) {
@@ -199,19 +212,27 @@ TEST_F(PictureFiles, JpegColoursComeBackOpaque)
 
 TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
 {
-    const Bytes whole = BlocksJpeg(), progressive = BlocksJpeg(true);
+    const Bytes whole = BlocksJpeg(), progressive = BlocksJpeg(JpegScans::Progressive),
+                by_colour = BlocksJpeg(JpegScans::OnePerComponent);
     ASSERT_EQ((Bytes(whole.end() - 2, whole.end())), (Bytes{0xFF, 0xD9}));
     ASSERT_TRUE(Load(whole));
     const Pixels intact = Loaded();
     // The same coefficients in several scans give the same pixels.
     ASSERT_TRUE(Load(progressive));
     ASSERT_EQ(Loaded(), intact);
+    // So they do, for the library itself, in a scan for each colour.
+    ASSERT_EQ(BlocksDecodedByLibjpeg(by_colour), intact);
     // Where each scan's header begins; entropy-coded data never holds these two bytes.
-    std::vector<std::size_t> scans;
-    for (std::size_t i = 0; i + 1 < progressive.size(); ++i)
-        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA)
-            scans.push_back(i);
+    const auto scan_starts = [](const Bytes& file) {
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i + 1 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == 0xDA)
+                starts.push_back(i);
+        return starts;
+    };
+    const std::vector<std::size_t> scans = scan_starts(progressive), colour_scans = scan_starts(by_colour);
     ASSERT_GE(scans.size(), 3u);
+    ASSERT_EQ(colour_scans.size(), 3u);
 
     const struct {
         const char* name;
@@ -226,6 +247,10 @@ TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
         {"progressive, without its end marker", progressive, progressive.size() - 2, true},
         {"progressive, cut where its second scan begins", progressive, scans[1], false},
         {"progressive, cut where its last scan begins", progressive, scans.back(), false},
+        {"one scan per colour, whole", by_colour, by_colour.size(), true},
+        {"one scan per colour, without its end marker", by_colour, by_colour.size() - 2, true},
+        {"one scan per colour, cut where its second scan begins", by_colour, colour_scans[1], false},
+        {"one scan per colour, cut where its third scan begins", by_colour, colour_scans[2], false},
     };
     for (const auto& c : cases) {
         picture.Free();

@@ -36,12 +36,26 @@ public:
         return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
     }
 
+    /// A file in several scans is taken in whole before any row is made, as the library would, but scan by scan, so
+    /// that the components of each are seen.
     bool Begin()
     {
         if (setjmp(failure))
             return false;
         info.out_color_space = JCS_EXT_BGRA;
-        return jpeg_start_decompress(&info);
+        info.buffered_image = jpeg_has_multiple_scans(&info);
+        NoteScan();
+        if (!jpeg_start_decompress(&info))
+            return false;
+        if (!info.buffered_image)
+            return true;
+        for (int status; (status = jpeg_consume_input(&info)) != JPEG_REACHED_EOI;) {
+            if (status == JPEG_SUSPENDED)
+                return false;
+            if (status == JPEG_REACHED_SOS)
+                NoteScan();
+        }
+        return jpeg_start_output(&info, info.input_scan_number);
     }
 
     bool ReadRows(std::uint8_t* pixels)
@@ -75,10 +89,20 @@ private:
             Fail(common);
     }
 
-    /// A progressive file that ends without its end marker may have lost whole scans, which no row asks for: its
-    /// coefficients then never arrived, or were never refined to full precision.
+    /// Marks the components of the scan whose header was read last.
+    void NoteScan()
+    {
+        for (int i = 0; i < info.comps_in_scan; ++i)
+            scanned |= 1u << info.cur_comp_info[i]->component_index;
+    }
+
+    /// A file in several scans may have lost whole scans, which no row asks for: a component that never had a scan
+    /// would be made up whole, and in a progressive file that ends without its end marker coefficients may never have
+    /// arrived, or never been refined to full precision.
     bool LacksScans() const
     {
+        if (scanned != (1u << info.num_components) - 1)
+            return true;
         if (!ran_out || !info.progressive_mode)
             return false;
         for (int component = 0; component < info.num_components; ++component)
@@ -90,6 +114,7 @@ private:
 
     std::jmp_buf failure;
     bool ran_out = false;
+    unsigned scanned = 0; ///< one bit for each component that had a scan
 };
 
 bool JPEGSmall_Load(nStream& stream, unsigned& width, unsigned& height, nPixelBuffer& pixels)

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> FlatTga(unsigned width, unsigned height, nPixel color)
 }
 
 std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigned width, unsigned height,
-                                     int components, bool progressive)
+                                     int components, JpegScans scans)
 {
     jpeg_error_mgr errors;
     jpeg_compress_struct info{};
@@ -35,8 +35,16 @@ std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigne
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
-    if (progressive)
+    constexpr int last_coefficient = DCTSIZE2 - 1;
+    jpeg_scan_info by_component[MAX_COMPONENTS];
+    if (scans == JpegScans::Progressive)
         jpeg_simple_progression(&info);
+    if (scans == JpegScans::OnePerComponent) {
+        for (int component = 0; component < components; ++component)
+            by_component[component] = {1, {component}, 0, last_coefficient, 0, 0};
+        info.scan_info = by_component;
+        info.num_scans = components;
+    }
     jpeg_start_compress(&info, TRUE);
     for (unsigned y = 0; y < height; ++y) {
         auto* row = const_cast<std::uint8_t*>(&rows[y * width * components]);
@@ -48,6 +56,22 @@ std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigne
     std::vector<std::uint8_t> file(bytes, bytes + size);
     std::free(bytes);
     return file;
+}
+
+void DecodeJpeg(std::span<const std::uint8_t> file, std::uint8_t* rows)
+{
+    jpeg_error_mgr errors;
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), file.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rows + std::size_t{info.output_scanline} * info.output_width * info.output_components;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_destroy_decompress(&info);
 }
 
 void KeepForViewing(const nPicture& picture, const std::string& name)

@@ -21,6 +21,17 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+/// The number of the line of [begin, end) that holds `position`, counting from 1. A line ends in LF, CR LF or a CR
+/// alone, as a comment does.
+unsigned CountLines(const char* begin, const char* position, const char* end)
+{
+    unsigned line = 1;
+    for (const char* p = begin; p < position; ++p)
+        if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
+            ++line;
+    return line;
+}
+
 /// What is left of `nMetaParser::max_expansion` and `nMetaParser::max_expanded_tags`.
 class ExpansionBudget {
 public:
@@ -72,7 +83,8 @@ bool LoadFile(const nString& path, nMetaFile& file, const Origin& origin);
 class Reader {
 public:
     Reader(const char* text_begin, const char* text_end, const nMetaFile& read_file, const Origin& file_origin)
-        : position(text_begin), end(text_end), file(read_file), origin(file_origin), depth(file_origin.depth)
+        : begin(text_begin), position(text_begin), end(text_end), file(read_file), origin(file_origin),
+          depth(file_origin.depth)
     {
     }
 
@@ -125,11 +137,13 @@ private:
     bool AppendLiteral(const nMetaTag& tag, std::string& text);
     bool AppendReference(const nMetaTag& tag, std::string& text);
 
-    /// These log an error and return false.
+    /// These log an error, with the line where reading stopped, and return false.
     template <typename... Words>
     bool Fail(const Words&... words) const
     {
-        LOG_ERROR << (((nLogLine("In file '") << file.name << "': ") << ... << words)).GetText();
+        nLogLine line("In file '");
+        line << file.name << "', line " << CountLines(begin, position, end) << ": ";
+        LOG_ERROR << (line << ... << words).GetText();
         return false;
     }
 
@@ -141,6 +155,7 @@ private:
         return Fail("Expected ", expected, " in binary tag '", tag.name, "' declaration.");
     }
 
+    const char* const begin;
     const char* position;
     const char* end;
     const nMetaFile& file;
@@ -243,7 +258,7 @@ bool Reader::ReadChild(nMetaTag& tag)
     ++depth;
     const bool read = ReadTag(*tag.AddChild(std::make_unique<nMetaTag>()));
     --depth;
-    return read || Fail("");
+    return read;
 }
 
 bool Reader::ReadValue(nMetaTag& tag)
@@ -342,13 +357,13 @@ bool Reader::ReadDirective(nMetaTag& tag)
 bool Reader::ReadInclude(nMetaTag& tag)
 {
     if (!SkipToToken() || Peek() != '(')
-        return false;
+        return FailIn(tag, "Mangled preprocessor directive");
 
     nString path;
     while (StepToArgument()) {
         const auto argument = Accept('"') ? TakeQuoted() : std::nullopt;
         if (!argument)
-            return false;
+            return FailIn(tag, "Mangled preprocessor directive");
         path = *argument;
         SkipToToken();
     }

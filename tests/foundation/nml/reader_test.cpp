@@ -56,7 +56,7 @@ TEST_F(NmlReader, ReadsEveryForm)
 TEST_F(NmlReader, SaysWhatIsWrong)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"<A", "In file 'main.nml': Mangled definition, metatag 'A'.\n"},
+        {"<A", "In file 'main.nml', line 1: Mangled definition, metatag 'A'.\n"},
         {"<A=<B>", "Mangled definition, metatag 'A'."},
         {"<A=5 >", "Unexpected trailing expression following value, metatag 'A'."},
         {"<A=1.5e-3>", "trailing expression following value"},
@@ -84,13 +84,20 @@ TEST_F(NmlReader, SaysWhatIsWrong)
         {"<A=#append(<B;)", "Mangled tag declaration in preprocessor directive"},
         {R"(<A=#append(<B;>)><B="late">)", "Preprocessor argument tag 'B;' not found, metatag 'A'."},
         {"<B=1><A=#append(<B;>)>", "#append only support string, metatag 'B'."},
-        {"<A=#include(file)>", ""},
-        {"<A>junk", "In file 'main.nml': Unexpected 'j' outside of a tag.\n"},
-        {"<A=<B=1>>>", "In file 'main.nml': Unexpected '>' outside of a tag.\n"},
+        {"<A=#include(file)>", "Mangled preprocessor directive, metatag 'A'."},
+        {"<A=#include>", "Mangled preprocessor directive, metatag 'A'."},
+        {"<A>junk", "In file 'main.nml', line 1: Unexpected 'j' outside of a tag.\n"},
+        {"<A=<B=1>>>", "In file 'main.nml', line 1: Unexpected '>' outside of a tag.\n"},
+        // Lines end in LF, CR LF or CR, also inside comments and strings; the tags around a failure add nothing.
+        {"\n<A=\n\t<B=\n\t\t<Y=4 >>>", "In file 'main.nml', line 4: Unexpected trailing expression following value"},
+        {"<A=1>\r\n\r\n>", "In file 'main.nml', line 3: Unexpected '>' outside of a tag.\n"},
+        {"/*\r\r*/<A=\"\n\">\n// \n<B=<C=x>>", "In file 'main.nml', line 6: Unexpected 'x' in assignation"},
+        {"<A=<B=\n", "In file 'main.nml', line 2: Mangled definition, metatag 'B'.\n"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_FALSE(LoadTags(text)) << text;
         EXPECT_TRUE(log.Contains(message)) << text << " gave " << log.GetText();
+        EXPECT_EQ(log.Count("[!] "), 1) << text << " gave " << log.GetText();
     }
 }
 
@@ -199,7 +206,7 @@ TEST_F(NmlReader, IncludesBringInOnlySoManyTags)
         const bool fits = includes == fitting;
         EXPECT_EQ(LoadTags(includer + ">"), fits) << includes;
         EXPECT_EQ(log.Contains("[!] "), !fits);
-        EXPECT_EQ(log.Contains("In file 'part.nml': Included files hold too many tags.\n"), !fits);
+        EXPECT_EQ(log.Contains("In file 'part.nml', line 1: Included files hold too many tags.\n"), !fits);
         EXPECT_EQ(log.Contains("Failed to include external NML file 'part.nml' from file 'main.nml'.\n"), !fits);
     }
     EXPECT_EQ(file.GetRoots().GetCount(), 1);

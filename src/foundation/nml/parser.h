@@ -24,7 +24,8 @@ public:
     /// How deeply tags may nest, through includes as well. A deeper tree is neither read nor written.
     static constexpr unsigned max_depth = 256;
     /// How many bytes of text the directives of one load may bring in, so that a small file cannot multiply itself
-    /// without end. Past that an include is a failed include, and a reference in `#append` fails its file.
+    /// without end, nor a large one fill the memory. An included file is measured before it is read: one larger than
+    /// what is left is a failed include. A reference in `#append` past that fails its file.
     static constexpr std::size_t max_expansion = 64 << 20;
     /// How many tags the included files of one load may bring in. Past that the whole load fails: a small file,
     /// included many times by files that are included many times, would fill the memory.

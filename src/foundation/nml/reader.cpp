@@ -54,6 +54,8 @@ public:
     }
 
     bool AreTagsOverspent() const { return tags_overspent; }
+    /// In bytes.
+    std::size_t GetRemaining() const { return remaining; }
 
 private:
     std::size_t remaining = nMetaParser::max_expansion;
@@ -479,17 +481,43 @@ bool ReadDocument(std::string_view text, nMetaFile& file, const Origin& origin)
     return true;
 }
 
+/// An included file counts its size against what is left of the budget before it is read, so that one too large for
+/// the memory fails as an include.
+bool IsAffordable(const nString& path, std::uint32_t size, const Origin& origin)
+{
+    const std::size_t remaining = origin.budget.GetRemaining();
+    if (!origin.IsIncluded() || origin.budget.Spend(size))
+        return true;
+    LOG_ERROR << "Included file '" << path << "' holds " << size << " byte(s), more than the " << remaining
+              << " byte(s) left to the files that one load includes.";
+    return false;
+}
+
+/// Reads an open file whole and closes it, so that it is not held open while the files it includes are read. Empty
+/// when it ends early.
+nFileData ReadWhole(nStream& stream, std::uint32_t size)
+{
+    nFileData data(size);
+    const bool whole = stream.Read(data.data(), size) == size;
+    stream.Close();
+    return whole ? std::move(data) : nFileData();
+}
+
 bool LoadFile(const nString& path, nMetaFile& file, const Origin& origin)
 {
     file.Free();
     file.name = path;
 
-    const nFileData data = nStream::FileLoad(path.View().data());
+    nStream stream;
+    const std::uint32_t size = stream.OpenRead(path.View().data()) ? stream.Size() : 0;
+    if (size > 0 && !IsAffordable(path, size, origin))
+        return false;
+    const nFileData data = ReadWhole(stream, size);
     if (data.empty()) {
         LOG_ERROR << "Could not access file '" << path << "'.";
         return false;
     }
-    return (!origin.IsIncluded() || origin.budget.Spend(data.size())) && ReadDocument(data.Text(), file, origin);
+    return ReadDocument(data.Text(), file, origin);
 }
 
 } // namespace

@@ -1,9 +1,15 @@
 #include "foundation/core/scope.h"
 #include "foundation/memory/memory.h"
+#include "foundation/nml/parser.h"
+#include "platform/os/exit.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/nml_text.h"
+#include "support/platform/test_console.h"
 
 #include <gtest/gtest.h>
 #include <squirrel.h>
 
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -80,6 +86,25 @@ TEST(GlobalHeapTest, RunningOutOfEveryByteStillStopsWithTheMessage)
         [[maybe_unused]] void* volatile block = ::operator new(24);
     };
     EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "Failed to allocate 24 byte.s. of memory .MEM2.");
+}
+
+// Far more than the heaps hold: read before it is measured, the file would stop the console.
+TEST(GlobalHeapTest, AnIncludeLargerThanTheHeapsFailsWithoutBeingRead)
+{
+    const TestConsole powered_on;
+    powered_on.WriteDiscFile("huge.nml", "<NML=1><P>//");
+    std::filesystem::resize_file(powered_on.DiscPath("huge.nml"), 4'000'000'000); // Sparse, a comment to its end.
+
+    const LogCapture log;
+    nMetaFile file;
+    bool loaded = false;
+    const auto exit = console::CatchExit(
+        [&] { loaded = nMetaParser::LoadText(R"(<NML=1><A=<X>#include("disc:huge.nml")<Y>>)", file, "main.nml"); });
+    ASSERT_FALSE(exit) << exit->text;
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Describe(file), "<A=<X><Y>>");
+    EXPECT_TRUE(log.Contains("Included file 'disc:huge.nml' holds 4000000000 byte(s), more than the "))
+        << log.GetText();
 }
 
 } // namespace

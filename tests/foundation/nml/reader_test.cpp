@@ -183,10 +183,14 @@ TEST_F(NmlReader, IncludesCannotMultiplyWithoutEnd)
     EXPECT_TRUE(LoadTags(R"(<A=#include("0")><B>)"));
     EXPECT_NE(file.GetTag("B;"), nullptr);
 
-    files.Put("large.nml", "<NML=1><P>//" + std::string(nMetaParser::max_expansion / 3, ' '));
+    const std::string large = "<NML=1><P>//" + std::string(nMetaParser::max_expansion / 3, ' ');
+    files.Put("large.nml", large);
     EXPECT_TRUE(LoadTags(R"(<A=#include("large.nml")#include("large.nml")#include("large.nml")>)"));
     EXPECT_EQ(Describe(file), "<A=<P><P>>");
     EXPECT_EQ(log.Count("Failed to include"), 1);
+    EXPECT_TRUE(
+        log.Contains("Included file 'large.nml' holds " + std::to_string(large.size()) + " byte(s), more than the "))
+        << log.GetText();
 }
 
 TEST_F(NmlReader, IncludesBringInOnlySoManyTags)

@@ -113,6 +113,33 @@ void BindDevices(ScriptApi& api)
     api.Function("DeviceSetEffect", ".uf", "Rumbles for any strength but 0.", &Device::SetEffect);
 }
 
+/// Which button of the remote, or of a pad, each of `DeviceButton0` to `DeviceButton15` stands for.
+void BindButtonConstants(ScriptApi& api)
+{
+    constexpr const char* buttons[] = {
+        "A; also A of a `Pad` device",
+        "B; also B of a `Pad` device",
+        "minus",
+        "plus; also START of a `Pad` device",
+        "HOME, but not in a device's first 30 updates",
+        "1",
+        "2",
+        "Z of the Nunchuk",
+        "C of the Nunchuk",
+        "A of a Classic Controller, which no remote has here: they all have a Nunchuk",
+        "B of a Classic Controller",
+        "X of a Classic Controller",
+        "Y of a Classic Controller",
+        "L of a Classic Controller",
+        "R of a Classic Controller",
+        "plus of a Classic Controller",
+    };
+    static_assert(std::size(buttons) == Device::DeviceButton15 - Device::DeviceButton0 + 1);
+    for (int button = Device::DeviceButton0; button <= Device::DeviceButton15; ++button)
+        api.Constant(("DeviceButton" + std::to_string(button - Device::DeviceButton0)).c_str(), button,
+                     buttons[button - Device::DeviceButton0]);
+}
+
 void BindDeviceConstants(ScriptApi& api)
 {
     api.Constant("DeviceTypeGame", Device::DeviceTypeGame);
@@ -127,14 +154,13 @@ void BindDeviceConstants(ScriptApi& api)
     api.Constant("DeviceAxisRX", Device::DeviceAxisRX);
     api.Constant("DeviceAxisRY", Device::DeviceAxisRY);
     api.Constant("DeviceAxisRZ", Device::DeviceAxisRZ);
-    api.Constant("DeviceLeft", Device::DeviceLeft);
-    api.Constant("DeviceRight", Device::DeviceRight);
-    api.Constant("DeviceUp", Device::DeviceUp);
-    api.Constant("DeviceDown", Device::DeviceDown);
+    api.Constant("DeviceLeft", Device::DeviceLeft, "left on the cross, of the remote or a `Pad` device");
+    api.Constant("DeviceRight", Device::DeviceRight, "right on the cross");
+    api.Constant("DeviceUp", Device::DeviceUp, "up on the cross");
+    api.Constant("DeviceDown", Device::DeviceDown, "down on the cross");
     api.Constant("DeviceKeyPress", Device::DeviceKeyPress);
 
-    for (int button = Device::DeviceButton0; button <= Device::DeviceButton15; ++button)
-        api.Constant(("DeviceButton" + std::to_string(button - Device::DeviceButton0)).c_str(), button);
+    BindButtonConstants(api);
 }
 
 /// Games keep their keyboard code from development machines, so it has to run.

@@ -12,10 +12,10 @@ class IoApi : public BindingTest {
 protected:
     IoApi() { nInterface::Initialize(); }
 
-    /// A frame in which the A button of the first remote is up or down, and the script updates `d`.
-    void Frame(bool down)
+    /// A frame in which a button of the first remote, A unless it is said, is up or down, and the script updates `d`.
+    void Frame(bool down, WPADButton button = WPAD_BUTTON_A)
     {
-        console::SetButton(0, console::InputSource::EventsFile, WPAD_BUTTON_A, down);
+        console::SetButton(0, console::InputSource::EventsFile, button, down);
         OSSleepTicks(OSMillisecondsToTicks(17));
         nInterface::Update();
         runner.Run("DeviceUpdate(d)");
@@ -83,6 +83,50 @@ TEST_F(IoApi, ValuesComeNewestFirst)
         presses += runner.Eval("DevicePoolFunction(d, A)");
     }
     EXPECT_EQ(presses, "01001");
+}
+
+/// What the script reference says of a constant.
+std::string GetMeaning(std::string_view constant)
+{
+    for (const ScriptReference::Constant& entry : DescribeScriptApi().constants)
+        if (entry.name == constant)
+            return entry.meaning;
+    return "(no such constant)";
+}
+
+TEST_F(IoApi, EachButtonOfTheRemoteIsTheConstantThatTheReferenceNamesForIt)
+{
+    constexpr struct {
+        WPADButton button;
+        const char* constant;
+        const char* name;
+    } buttons[] = {
+        {WPAD_BUTTON_A, "DeviceButton0", "A"},       {WPAD_BUTTON_B, "DeviceButton1", "B"},
+        {WPAD_BUTTON_MINUS, "DeviceButton2", "minus"}, {WPAD_BUTTON_PLUS, "DeviceButton3", "plus"},
+        {WPAD_BUTTON_HOME, "DeviceButton4", "HOME"}, {WPAD_BUTTON_1, "DeviceButton5", "1"},
+        {WPAD_BUTTON_2, "DeviceButton6", "2"},       {WPAD_BUTTON_Z, "DeviceButton7", "Z"},
+        {WPAD_BUTTON_C, "DeviceButton8", "C"},       {WPAD_BUTTON_LEFT, "DeviceLeft", "left"},
+        {WPAD_BUTTON_RIGHT, "DeviceRight", "right"}, {WPAD_BUTTON_UP, "DeviceUp", "up"},
+        {WPAD_BUTTON_DOWN, "DeviceDown", "down"},
+    };
+    runner.Run("d <- DeviceAny()");
+    // A device hears HOME only from its 31st update on.
+    for (int update = 0; update < 30; ++update)
+        Frame(false);
+
+    std::string all_constants;
+    for (const auto& [button, constant, name] : buttons)
+        all_constants += std::string(all_constants.empty() ? "" : ", ") + constant;
+    for (const auto& [button, constant, name] : buttons) {
+        Frame(true, button);
+        EXPECT_EQ(runner.Eval("[" + all_constants + "].filter(@(i, f) DeviceGetFunction(d, f) == 1).len()"), "1")
+            << name;
+        EXPECT_EQ(runner.Eval("DeviceGetFunction(d, " + std::string(constant) + ")"), "1") << name;
+        Frame(false, button);
+
+        const std::string meaning = GetMeaning(constant);
+        EXPECT_EQ(meaning.substr(0, meaning.find_first_of(" ;,")), name) << constant << " is said to be " << meaning;
+    }
 }
 
 TEST_F(IoApi, ScriptPathsStayInsideTheDiscAndTheFlash)

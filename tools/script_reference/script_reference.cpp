@@ -66,12 +66,31 @@ std::string FormatFunction(const ScriptReference& reference, const ScriptReferen
            (aliases.empty() ? "" : " Also " + aliases + '.') + " |\n";
 }
 
-std::string FormatConstant(const ScriptReference::Constant& constant)
+std::string FormatConstant(const ScriptReference::Constant& constant, bool with_meaning)
 {
     const int* integer = std::get_if<int>(&constant.value);
     const std::string value =
         integer ? std::to_string(*integer) : "a null " + KindName(std::get<SqSafePtrType>(constant.value));
-    return "| `" + constant.name + "` | " + value + " |\n";
+    return "| `" + constant.name + "` | " + value + (with_meaning ? " | " + std::string(constant.meaning) : "") +
+           " |\n";
+}
+
+std::string FormatConstants(const ScriptReference& reference, const std::string& area)
+{
+    std::vector<const ScriptReference::Constant*> constants;
+    for (const ScriptReference::Constant& constant : reference.constants)
+        if (constant.area == area)
+            constants.push_back(&constant);
+    if (constants.empty())
+        return "";
+
+    // A third column only where some constant needs one.
+    const bool with_meaning = std::any_of(constants.begin(), constants.end(),
+                                          [](const ScriptReference::Constant* constant) { return *constant->meaning; });
+    std::string text = with_meaning ? "\n| constant | value | |\n|---|---|---|\n" : "\n| constant | value |\n|---|---|\n";
+    for (const ScriptReference::Constant* constant : constants)
+        text += FormatConstant(*constant, with_meaning);
+    return text;
 }
 
 std::string FormatArea(const ScriptReference& reference, const std::string& area)
@@ -80,12 +99,7 @@ std::string FormatArea(const ScriptReference& reference, const std::string& area
     for (const ScriptReference::Function& function : reference.functions)
         if (function.area == area && function.alias_of.empty())
             text += FormatFunction(reference, function);
-
-    std::string constants;
-    for (const ScriptReference::Constant& constant : reference.constants)
-        if (constant.area == area)
-            constants += FormatConstant(constant);
-    return constants.empty() ? text : text + "\n| constant | value |\n|---|---|\n" + constants;
+    return text + FormatConstants(reference, area);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ void ScriptApi::Record(const char* name, const char* mask, const char* summary,
         reference->functions.push_back({area, name, mask, summary, std::move(arguments), result, {}});
 }
 
-void ScriptApi::AddConstant(const char* name, std::variant<int, SqSafePtrType> value)
+void ScriptApi::AddConstant(const char* name, std::variant<int, SqSafePtrType> value, const char* meaning)
 {
     if (const int* integer = std::get_if<int>(&value))
         sq_pushinteger(vm, *integer);
@@ -107,5 +107,5 @@ void ScriptApi::AddConstant(const char* name, std::variant<int, SqSafePtrType> v
         PushSafePtr(vm, nullptr, std::get<SqSafePtrType>(value));
     StoreInRoot(vm, name);
     if (reference)
-        reference->constants.push_back({area, name, value});
+        reference->constants.push_back({area, name, value, meaning});
 }

@@ -21,6 +21,7 @@ struct ScriptReference {
         const char* area;
         std::string name;
         std::variant<int, SqSafePtrType> value; ///< An integer, or the kind of a null safe pointer.
+        const char* meaning;                    ///< What it stands for, where its name does not say; or empty.
     };
 
     std::vector<Function> functions;
@@ -85,15 +86,15 @@ public:
     /// A further name for a function that is bound already.
     void Alias(const char* name, const char* existing);
 
-    /// An integer or an enumerator.
+    /// An integer or an enumerator, with what it stands for where its name does not say.
     template <typename T>
-    void Constant(const char* name, T value)
+    void Constant(const char* name, T value, const char* meaning = "")
     {
-        AddConstant(name, static_cast<int>(value));
+        AddConstant(name, static_cast<int>(value), meaning);
     }
 
     /// A null safe pointer, such as `NullItem`.
-    void NullConstant(const char* name, SqSafePtrType kind) { AddConstant(name, kind); }
+    void NullConstant(const char* name, SqSafePtrType kind) { AddConstant(name, kind, ""); }
 
 private:
     template <typename F, typename Fallback>
@@ -110,7 +111,7 @@ private:
     void AddNative(const char* name, const char* mask, SQFUNCTION native, const void* state, std::size_t size);
     void Record(const char* name, const char* mask, const char* summary,
                 std::span<const ScriptTypeInfo* const> parameters, const ScriptTypeInfo& result);
-    void AddConstant(const char* name, std::variant<int, SqSafePtrType> value);
+    void AddConstant(const char* name, std::variant<int, SqSafePtrType> value, const char* meaning);
 
     SQVM* vm;
     ScriptReference* reference;

@@ -61,9 +61,14 @@ void BindFiles(ScriptApi& api)
     api.Function("MetafileNew", ".", "An empty metafile, which lives as long as a script holds it.",
                  [] { return std::make_unique<nMetaFile>(); });
     api.Function("MetafileDelete", ".u", "Does nothing: a metafile goes when scripts drop it.", [] {});
-    api.Function("MetafileLoad", ".us", "Replaces the content with a file's; whether that worked.",
+    api.Function("MetafileLoad", ".us",
+                 "Replaces the content with a file's; whether that worked. The flash (`nand:`) reads whole units of 32 "
+                 "bytes, so a file there of another length does not load.",
                  [](nMetaFile& file, const char* path) { return nMetaParser::Load(path, file); });
-    api.Function("MetafileSave", ".us", "Writes a file; whether that worked.",
+    api.Function("MetafileSave", ".us",
+                 "Writes a file; whether that worked. On the flash (`nand:`) the file must be there already, as "
+                 "`file(path, \"wb\").close()` makes it, and the text a whole number of 32-byte units long; otherwise "
+                 "it gives false, and the file keeps what it held.",
                  [](nMetaFile& file, const char* path) { return nMetaParser::Save(path, file); });
     api.Function("MetafileGetRoots", ".u", "The root tags.", [](nMetaFile& file) { return TagArray(file.Roots()); });
     api.Function("MetafileAddRoot", ".us", "Appends an empty root tag and gives it.",

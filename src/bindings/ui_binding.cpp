@@ -56,7 +56,10 @@ void BindResources(ScriptApi& api)
                  [](nScene2D& scene, const char* path) { return scene.GetEngine().LoadPicture(path) != nullptr; });
     api.Alias("WindowSystemLoadBitmap", "UILoadBitmap");
     api.Function("UIUnloadBitmap", ".us", "Frees a picture; whether it was loaded.", &nScene2D::UnloadPicture);
-    api.Function("UILoadFont", ".s", "Opens a TrueType font, which then goes by its bare file name.",
+    api.Function("UILoadFont", ".s",
+                 "Opens a TrueType font, which then goes by its file name without folder and extension: after "
+                 "`UILoadFont(\"fonts/serif.ttf\")` it is `\"serif\"`. Where a font is named, any other name, "
+                 "`\"serif.ttf\"` too, gives the default font without a word.",
                  nScene2D::OpenFont);
     api.Alias("WindowSystemLoadFont", "UILoadFont");
     api.Function("UIGetFont", ".s", "The open font of that name, or else the default one.", nScene2D::GetFont);

@@ -102,17 +102,32 @@ void BindMessages(ScriptApi& api)
     api.Function("WiiGetLastErrorText", ".", "The pending error's message, for the game to show.",
                  [] { return GetLastErrorText(ForcedLocaleForGetLastErrorText); });
     api.Function("WiiGetOptionText", ".s",
-                 "The label of a choice such as `WII_OPTION_DELETE_FILE`. An unknown one stops the program.",
+                 "The label of a choice: `WII_OPTION_CONTINUE_NO_SAVE`, `WII_OPTION_CONTINUE_NO_SAVE_NO_LOAD`, "
+                 "`WII_OPTION_RETURN_TO_DATA_MANAGEMENT_SCREEN` or `WII_OPTION_DELETE_FILE`; any other stops the "
+                 "program. Like the texts of `WiiGetLastErrorText`, it is in French whatever the console's language "
+                 "(`--language`) is: a game that wants the player's language shows words of its own.",
                  [](const nString& id) { return GetOptionText(id, ForcedLocaleForGetLastErrorText); });
-    api.Function("WiiSetGameTitle", ".s", "Sets the title that messages and the save's banner show.", SetGameTitle);
+    api.Function("WiiSetGameTitle", ".s",
+                 "Sets the title on the save's banner, read as Latin-1 and cut to 31 characters, and in the console's "
+                 "own messages about the disc, such as `Please insert the ... Disc.`. The texts of "
+                 "`WiiGetLastErrorText` keep the runtime's own title, `Kestrova`.",
+                 SetGameTitle);
 }
 
 void BindSave(ScriptApi& api)
 {
-    api.Function("WiiSaveInit", ".iii", "Sets the number of slots, the save's size in bytes and the icon's frames.",
+    api.Function("WiiSaveInit", ".iii",
+                 "Sets the number of slots, the save's size in bytes and the icon's frames (1 to 8). The save takes that "
+                 "size rounded up to a multiple of 32 bytes.",
                  WiiSaveMngr::Init);
     api.Function("WiiSaveExists", ".", "Whether there is a save.", WiiSaveMngr::SaveFileExists);
-    api.Function("WiiSaveSave", ".", "Writes all slots, each of which must have been set or read.", WiiSaveMngr::Save);
+    api.Function("WiiSaveSave", ".",
+                 "Writes all slots to `home/savefile.dat` in the save folder (`--save-dir`), with `home/banner.bin`. "
+                 "Where a slot was never set or read, or the slots' text is longer than the save's size, it writes "
+                 "none of them and says why on stderr (`The game was not saved: ...`; with `--log`, in the log), but "
+                 "raises no error: `WiiGetLastErrorStrId` stays `WII_ERR_NONE`. A first save that was refused leaves "
+                 "`WiiSaveExists` false; one over an older save leaves that, which `WiiSaveGetMetafile` reads.",
+                 WiiSaveMngr::Save);
     api.Function("WiiSaveSetMetafile", ".ui", "Copies a metafile into a slot, for the next `WiiSaveSave`.",
                  WiiSaveMngr::SetMetafile);
     api.Function("WiiSaveGetMetafile", ".i", "Reads a slot into a new metafile; a null one if the save lacks it.",

@@ -203,6 +203,34 @@ TEST_F(ProgramTest, AnUnusableSaveShowsTheConsolesMessageAndNamesTheHostsCause)
     }
 }
 
+TEST_F(ProgramTest, ScriptsGetFrenchTextsWithTheRuntimesTitleAndSaveWithoutBannerPictures)
+{
+    PutProject(R"(
+        function OnSetup(project) {
+            WiiSetGameTitle("Skyroll")
+            WiiSaveInit(1, 100, 1)
+            if (WiiSaveExists())
+                print(WiiGetLastErrorText())
+            print(WiiGetOptionText("WII_OPTION_DELETE_FILE"))
+            WiiSaveDelete()
+            WiiSaveSetMetafile(MetafileNew(), 0)
+            WiiSaveSave()
+            WiiSaveSave()
+        })");
+    const Outcome first = Play(skip_notice + "3000 power", {"--log", "--language", "en"});
+    EXPECT_THAT(first.GetPrinted(), ElementsAre("Effacer le fichier"));
+    EXPECT_THAT(first.errors, HasSubstr("Cannot find saveBanner.tpl"));
+    EXPECT_THAT(first.errors, HasSubstr("Only save file exists (user loaded a backup ?)."));
+    EXPECT_EQ(std::filesystem::file_size(GetSavePath("savefile.dat")), 128u);
+    EXPECT_FALSE(std::filesystem::exists(GetSavePath("banner.bin")));
+
+    std::filesystem::resize_file(GetSavePath("savefile.dat"), 5);
+    const Outcome damaged = Play(skip_notice + "3000 power", {"--log", "--language", "en"});
+    EXPECT_THAT(damaged.GetPrinted(), ElementsAre("Le fichier de Kestrova est inutilisable car ses données sont "
+                                                  "endommagées.",
+                                                  "Effacer le fichier"));
+}
+
 TEST_F(ProgramTest, TheNextRunReadsWhatThisOneSavedThoughPowerWasPressedMeanwhile)
 {
     // Looking for the banner reads the disc, and every disc read looks at the POWER button.

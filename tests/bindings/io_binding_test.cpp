@@ -247,6 +247,16 @@ TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)
     // The flash takes only whole units of 32 bytes, so this text is refused, and the file keeps what it held.
     Expect({{R"(h <- MetafileNew(); MetafileAddRoot(h, "A"); return MetafileSave(h, "nand:slot.nml"))", "false"}});
     EXPECT_EQ(ReadFlashFile("home/slot.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
+
+    // It writes only files that are there, and reads a file only in whole units.
+    Expect({
+        {R"(MetafileSave(f, "nand:new.nml"))", "false"},
+        {R"(file("new.nml", "wb").close(); return MetafileSave(f, "nand:new.nml"))", "true"},
+        {R"(file("empty.nml", "wb").close(); return MetafileLoad(MetafileNew(), "nand:empty.nml"))", "false"},
+    });
+    EXPECT_EQ(ReadFlashFile("home/new.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
+    WriteFlashFile("home/odd.nml", "<NML=1.0>\n<SaveSlotsForPlayers>\n ");
+    Expect({{R"(MetafileLoad(MetafileNew(), "nand:odd.nml"))", "false"}});
 }
 
 } // namespace

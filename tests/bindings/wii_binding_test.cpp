@@ -68,6 +68,23 @@ TEST_F(WiiApi, ASaveIsReadBackByAFreshMachine)
     });
 }
 
+TEST_F(WiiApi, ASaveThatIsRefusedWritesNothingAndRaisesNoError)
+{
+    runner.Run(R"(WiiSetGameTitle("Test"); WiiSaveInit(2, 100, 1)
+        best <- MetafileNew(); MetafileAddRootWithValue(best, "Best", 12)
+        long <- MetafileNew(); local text = ""; for (local i = 0; i < 100; ++i) text += "x"
+        MetafileAddRootWithValue(long, "Text", text))");
+    runner.Run("function SaveWith(file, slot) { WiiSaveSetMetafile(file, slot); WiiSaveSave()\n"
+               "    return [WiiSaveExists(), WiiGetLastErrorStrId()] }");
+    Expect({
+        {"SaveWith(best, 0)", "[false, WII_ERR_NONE]"},
+        {"SaveWith(long, 1)", "[false, WII_ERR_NONE]"},
+        {"SaveWith(best, 1)", "[true, WII_ERR_NONE]"},
+        {"SaveWith(long, 1)", "[true, WII_ERR_NONE]"},
+        {"MetafileGetRoots(WiiSaveGetMetafile(1)).map(MetatagGetName)", "[Best]"},
+    });
+}
+
 TEST_F(WiiApi, ErrorsAreToldInTheLocaleThatWasForced)
 {
     WiiErrorMngr::NotifyError(WiiErrorMngr::WII_NB_ERROR_NAND_07, WiiErrorMngr::no_parameter);

@@ -116,10 +116,11 @@ void BindMessages(ScriptApi& api)
 
 void BindSave(ScriptApi& api)
 {
-    api.Function("WiiSaveInit", ".iii",
-                 "Sets the number of slots, the save's size in bytes and the icon's frames (1 to 8). The save takes that "
-                 "size rounded up to a multiple of 32 bytes.",
-                 WiiSaveMngr::Init);
+    api.Function(
+        "WiiSaveInit", ".iii",
+        "Sets the number of slots, the save's size in bytes and the icon's frames (1 to 8). The save takes that "
+        "size rounded up to a multiple of 32 bytes.",
+        WiiSaveMngr::Init);
     api.Function("WiiSaveExists", ".", "Whether there is a save.", WiiSaveMngr::SaveFileExists);
     api.Function("WiiSaveSave", ".",
                  "Writes all slots to `home/savefile.dat` in the save folder (`--save-dir`), with `home/banner.bin`. "

@@ -101,12 +101,12 @@ TEST_F(IoApi, EachButtonOfTheRemoteIsTheConstantThatTheReferenceNamesForIt)
         const char* constant;
         const char* name;
     } buttons[] = {
-        {WPAD_BUTTON_A, "DeviceButton0", "A"},       {WPAD_BUTTON_B, "DeviceButton1", "B"},
+        {WPAD_BUTTON_A, "DeviceButton0", "A"},         {WPAD_BUTTON_B, "DeviceButton1", "B"},
         {WPAD_BUTTON_MINUS, "DeviceButton2", "minus"}, {WPAD_BUTTON_PLUS, "DeviceButton3", "plus"},
-        {WPAD_BUTTON_HOME, "DeviceButton4", "HOME"}, {WPAD_BUTTON_1, "DeviceButton5", "1"},
-        {WPAD_BUTTON_2, "DeviceButton6", "2"},       {WPAD_BUTTON_Z, "DeviceButton7", "Z"},
-        {WPAD_BUTTON_C, "DeviceButton8", "C"},       {WPAD_BUTTON_LEFT, "DeviceLeft", "left"},
-        {WPAD_BUTTON_RIGHT, "DeviceRight", "right"}, {WPAD_BUTTON_UP, "DeviceUp", "up"},
+        {WPAD_BUTTON_HOME, "DeviceButton4", "HOME"},   {WPAD_BUTTON_1, "DeviceButton5", "1"},
+        {WPAD_BUTTON_2, "DeviceButton6", "2"},         {WPAD_BUTTON_Z, "DeviceButton7", "Z"},
+        {WPAD_BUTTON_C, "DeviceButton8", "C"},         {WPAD_BUTTON_LEFT, "DeviceLeft", "left"},
+        {WPAD_BUTTON_RIGHT, "DeviceRight", "right"},   {WPAD_BUTTON_UP, "DeviceUp", "up"},
         {WPAD_BUTTON_DOWN, "DeviceDown", "down"},
     };
     runner.Run("d <- DeviceAny()");

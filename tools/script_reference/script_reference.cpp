@@ -87,7 +87,8 @@ std::string FormatConstants(const ScriptReference& reference, const std::string&
     // A third column only where some constant needs one.
     const bool with_meaning = std::any_of(constants.begin(), constants.end(),
                                           [](const ScriptReference::Constant* constant) { return *constant->meaning; });
-    std::string text = with_meaning ? "\n| constant | value | |\n|---|---|---|\n" : "\n| constant | value |\n|---|---|\n";
+    std::string text =
+        with_meaning ? "\n| constant | value | |\n|---|---|---|\n" : "\n| constant | value |\n|---|---|\n";
     for (const ScriptReference::Constant* constant : constants)
         text += FormatConstant(*constant, with_meaning);
     return text;

@@ -233,6 +233,13 @@ TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
     const std::vector<std::size_t> scans = scan_starts(progressive), colour_scans = scan_starts(by_colour);
     ASSERT_GE(scans.size(), 3u);
     ASSERT_EQ(colour_scans.size(), 3u);
+    // A scan whose marker is damaged is passed over by the library as stray bytes: its component's colour never comes.
+    const auto damaged_scan = [](Bytes file, std::size_t scan_start) {
+        file[scan_start + 1] = 0;
+        return file;
+    };
+    const Bytes progressive_without_dc = damaged_scan(progressive, scans[0]),
+                without_second = damaged_scan(by_colour, colour_scans[1]);
 
     const struct {
         const char* name;
@@ -251,6 +258,8 @@ TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
         {"one scan per colour, without its end marker", by_colour, by_colour.size() - 2, true},
         {"one scan per colour, cut where its second scan begins", by_colour, colour_scans[1], false},
         {"one scan per colour, cut where its third scan begins", by_colour, colour_scans[2], false},
+        {"one scan per colour, the second scan's marker damaged", without_second, without_second.size(), false},
+        {"progressive, the first scan's marker damaged", progressive_without_dc, progressive_without_dc.size(), false},
     };
     for (const auto& c : cases) {
         picture.Free();

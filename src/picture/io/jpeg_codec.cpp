@@ -89,9 +89,12 @@ private:
             Fail(common);
     }
 
-    /// Marks the components of the scan whose header was read last.
+    /// Marks the components of the scan whose header was read last. In a progressive file only a component's first DC
+    /// scan gives it its colour: the later scans refine it, and the library takes them even when that one never came.
     void NoteScan()
     {
+        if (info.progressive_mode && (info.Ss != 0 || info.Ah != 0))
+            return;
         for (int i = 0; i < info.comps_in_scan; ++i)
             scanned |= 1u << info.cur_comp_info[i]->component_index;
     }
@@ -114,7 +117,7 @@ private:
 
     std::jmp_buf failure;
     bool ran_out = false;
-    unsigned scanned = 0; ///< one bit for each component that had a scan
+    unsigned scanned = 0; ///< one bit for each component that had a scan that gives it its colour
 };
 
 bool JPEGSmall_Load(nStream& stream, unsigned& width, unsigned& height, nPixelBuffer& pixels)

@@ -1,6 +1,7 @@
 #include "platform/host/host_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,25 @@ bool HostFile::Open(const std::string& path, int flags)
     return false;
 }
 
+bool HostFile::CreateUnique(std::string* path, const HostFile& model)
+{
+    constexpr mode_t permission_bits = 07777;
+    struct stat status = {};
+    if (fstat(model.descriptor, &status) != 0)
+        return false;
+    Close();
+    descriptor = mkostemp(path->data(), O_CLOEXEC);
+    if (!IsOpen())
+        return false;
+    if (fchmod(descriptor, status.st_mode & permission_bits) == 0)
+        return true;
+    const int error = errno;
+    unlink(path->c_str());
+    Close();
+    errno = error;
+    return false;
+}
+
 bool HostFile::Close()
 {
     return !IsOpen() || close(std::exchange(descriptor, closed)) == 0;
@@ -131,11 +151,6 @@ bool HostFile::WriteAt(uint64_t offset, const void* from, uint32_t count) const
             return false;
     }
     return true;
-}
-
-bool HostFile::Truncate(uint64_t length) const
-{
-    return ftruncate(descriptor, off_t(length)) == 0;
 }
 
 bool HostFile::Sync() const

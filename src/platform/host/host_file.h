@@ -28,6 +28,9 @@ public:
 
     /// `flags` are those of open(2). Only regular files open, and with O_DIRECTORY only folders.
     bool Open(const std::string& path, int flags);
+    /// Creates a new file to write, named `*path` with its last six characters, which must be 'X', made unique, and
+    /// gives it the permissions of `model`. `*path` then holds its name.
+    bool CreateUnique(std::string* path, const HostFile& model);
     /// The file is closed even when this fails. True when it was not open.
     bool Close();
     bool IsOpen() const { return descriptor != closed; }
@@ -38,8 +41,6 @@ public:
     std::optional<uint32_t> ReadAt(uint64_t offset, void* to, uint32_t count) const;
     /// False unless every byte was written.
     bool WriteAt(uint64_t offset, const void* from, uint32_t count) const;
-    /// Cuts the file, or lengthens it with zeros, to `length` bytes.
-    bool Truncate(uint64_t length) const;
     /// Waits until the file is on the medium.
     bool Sync() const;
 

@@ -102,16 +102,43 @@ int ToOpenFlags(uint8_t access)
     return (access & NandAccessRead) != 0 ? O_RDWR : O_WRONLY;
 }
 
-/// Empties a file that was opened to write alone, before its first write.
-bool EmptyToReplace(NANDFileInfo* file)
-{
-    return !std::exchange(file->replace, false) || file->file.Truncate(0);
-}
-
 bool SyncPath(const std::string& host_path, int flags)
 {
     HostFile file;
     return file.Open(host_path, flags) && file.Sync() && file.Close();
+}
+
+/// Before the first write to a file opened to write alone, makes the new file that replaces it when it is closed: a
+/// hidden one beside it, so that both are on one medium and the replacing is one step.
+NandResult BeginReplacement(NANDFileInfo* file)
+{
+    if (!std::exchange(file->replace, false))
+        return NandOk;
+    const size_t slash = file->host_path.rfind('/') + 1;
+    std::string path = file->host_path.substr(0, slash) + "." + file->host_path.substr(slash) + ".XXXXXX";
+    HostFile replacement;
+    if (!replacement.CreateUnique(&path, file->file))
+        return FromHostError("make a new file beside", file->host_path);
+    file->file = std::move(replacement);
+    file->replacement_path = path;
+    return NandOk;
+}
+
+/// Puts the new file of one opened to write alone in the old one's place, in one step that survives a power cut; drops
+/// it instead when a write to it failed, whose failure was reported then, or when it cannot be kept whole.
+NandResult Replace(NANDFileInfo* file)
+{
+    const std::string replacement = std::exchange(file->replacement_path, {});
+    const bool whole = !std::exchange(file->failed, false);
+    const std::string& host_path = file->host_path;
+    if (whole && file->file.Sync() && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0)
+        return ToResult(SyncPath(host_path.substr(0, host_path.rfind('/')), O_RDONLY | O_DIRECTORY), "replace",
+                        host_path);
+    const int error = errno;
+    file->file.Close();
+    unlink(replacement.c_str());
+    errno = error;
+    return whole ? FromHostError("replace", host_path) : NandOk;
 }
 
 } // namespace
@@ -145,8 +172,10 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     if ((access & (NandAccessRead | NandAccessWrite)) == 0)
         return NandAccessDenied;
     file->position = 0;
-    // What is written to a file opened to write alone replaces it whole, but only once something is written.
+    // What is written to a file opened to write alone replaces it whole, but only once it is closed.
     file->replace = (access & NandAccessRead) == 0;
+    file->replacement_path.clear();
+    file->failed = false;
     file->host_path = *host_path;
     if (file->file.Open(*host_path, ToOpenFlags(access)))
         return NandOk;
@@ -158,6 +187,8 @@ NandResult NANDClose(NANDFileInfo* file)
 {
     if (const NandResult fault = BeginCall())
         return fault;
+    if (!file->replacement_path.empty())
+        return Replace(file);
     return file->file.Close() ? NandOk : Report(NandIoError, "close", file->host_path, std::strerror(errno));
 }
 
@@ -172,20 +203,32 @@ int32_t NANDRead(NANDFileInfo* file, void* to, uint32_t length)
     return static_cast<int32_t>(*count);
 }
 
-int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
+namespace {
+
+NandResult Write(NANDFileInfo* file, const void* from, uint32_t length)
 {
-    if (faults.calls + 1 == faults.kill_at_call && EmptyToReplace(file))
-        file->file.WriteAt(file->position, from, length / 2);
     if (const NandResult fault = BeginCall())
         return fault;
     if (uint64_t{file->position} + length > INT32_MAX)
         return NandIoError;
-    if (!EmptyToReplace(file))
-        return FromHostError("empty", file->host_path);
+    if (const NandResult result = BeginReplacement(file))
+        return result;
     if (!file->file.WriteAt(file->position, from, length))
         return FromHostError("write", file->host_path);
     file->position += length;
-    return static_cast<int32_t>(length);
+    return NandOk;
+}
+
+} // namespace
+
+int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
+{
+    if (faults.calls + 1 == faults.kill_at_call && BeginReplacement(file) == NandOk)
+        file->file.WriteAt(file->position, from, length / 2);
+    const NandResult result = Write(file, from, length);
+    // A file written alone that misses a part must not replace the old one.
+    file->failed |= result != NandOk;
+    return result == NandOk ? static_cast<int32_t>(length) : result;
 }
 
 NandResult NANDGetLength(NANDFileInfo* file, uint32_t* length)

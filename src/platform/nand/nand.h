@@ -41,8 +41,12 @@ inline constexpr uint32_t nand_transfer_unit = 32;
 struct NANDFileInfo {
     console::HostFile file;
     uint32_t position = 0;
-    /// Opened to write alone and not yet written: the first write empties the file.
+    /// Opened to write alone and not yet written: the first write starts a new file beside this one.
     bool replace = false;
+    /// The new file that replaces the one opened when it is closed, unless a write to it failed; empty while the
+    /// writes go to the file itself.
+    std::string replacement_path;
+    bool failed = false;
     std::string host_path; ///< For the messages of failures.
 };
 
@@ -50,12 +54,14 @@ struct NANDFileInfo {
 /// even in "/tmp": the player may have chosen a folder that is in use.
 NandResult NANDInit();
 
-/// Opens an existing file at its start; it is not created. `access` holds NandAccess bits: opened to write alone, the
-/// file is emptied by its first write, so that what is written replaces it whole while one that is never written keeps
-/// what it held; reading and writing together keeps the rest.
+/// Opens an existing file at its start; it is not created. `access` holds NandAccess bits: opened to write alone, what
+/// is written goes to a new file beside it, which replaces it in one step when it is closed, so that until then, and
+/// for ever when a write fails, is never done or the program is killed, the file keeps what it held; reading and
+/// writing together writes in the file itself and keeps the rest.
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
 
-/// May be called again after a failure.
+/// May be called again after a failure. A file opened to write alone is replaced here by what was written to it,
+/// unless a write failed.
 NandResult NANDClose(NANDFileInfo* file);
 
 /// These return the number of bytes moved, or a negative NandResult.

@@ -3,10 +3,14 @@
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <set>
 
 using namespace std::string_literals;
 
@@ -57,22 +61,74 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
     struct Case {
         uint8_t access;
         std::string_view written;
+        int failing_write; ///< 1 or 2 fails that write, 0 none.
+        std::string_view seen_before_close;
         std::string_view after;
     };
-    for (const auto& [access, written, after] : {
-             Case{NandAccessRead, "", "0123456789"},
-             Case{NandAccessRead | NandAccessWrite, "ab", "ab23456789"},
-             Case{NandAccessWrite, "", "0123456789"},
-             Case{NandAccessWrite, "ab", "ab"},
+    for (const auto& [access, written, failing_write, seen_before_close, after] : {
+             Case{NandAccessRead, "", 0, "0123456789", "0123456789"},
+             Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789"},
+             Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789"},
+             Case{NandAccessWrite, "", 0, "0123456789", "0123456789"},
+             Case{NandAccessWrite, "ab", 0, "0123456789", "ab"},
+             Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789"},
+             Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789"},
          }) {
+        SCOPED_TRACE(testing::Message() << int{access} << " " << written << " " << failing_write);
         WriteFlashFile("home/a", "0123456789");
         ASSERT_EQ(NANDOpen("a", &file, access), NandOk);
-        if (!written.empty()) {
-            EXPECT_EQ(NANDWrite(&file, written.data(), 1), 1);
-            EXPECT_EQ(NANDWrite(&file, written.data() + 1, 1), 1);
-        }
+        if (failing_write != 0)
+            console::FailFlashCall(failing_write);
+        for (int write = 1; write <= std::ssize(written); ++write)
+            EXPECT_EQ(NANDWrite(&file, &written[write - 1], 1), write == failing_write ? NandIoError : 1);
+
+        NANDFileInfo reader;
+        char seen[32] = {};
+        ASSERT_EQ(NANDOpen("a", &reader, NandAccessRead), NandOk);
+        EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
+        EXPECT_EQ(std::string_view(seen), seen_before_close);
+        EXPECT_EQ(NANDClose(&reader), NandOk);
+
         EXPECT_EQ(NANDClose(&file), NandOk);
-        EXPECT_EQ(ReadFlashFile("home/a"), after) << int{access} << " " << written;
+        EXPECT_EQ(ReadFlashFile("home/a"), after);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), 1);
+    }
+}
+
+TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
+{
+    // The child must share this flash, so it is forked and not run afresh.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string old(600, 'o');
+    const std::string newer(800, 'n');
+    // A write beyond this many bytes fails as on a full medium.
+    constexpr rlim_t medium_size = 640;
+    const auto write_then_close = [&] {
+        if (NANDOpen("a", &file, NandAccessWrite) != NandOk)
+            std::_Exit(1);
+        for (size_t done = 0; done < newer.size(); done += nand_transfer_unit)
+            if (NANDWrite(&file, newer.data() + done, nand_transfer_unit) != nand_transfer_unit)
+                std::_Exit(NANDClose(&file) == NandOk ? 2 : 3);
+        std::_Exit(NANDClose(&file) == NandOk ? 0 : 3);
+    };
+    struct Cut {
+        std::function<void()> begin;
+        std::function<bool(int)> ends;
+        const char* message;
+    };
+    const Cut cuts[] = {
+        {[] { console::KillAtFlashCall(4); }, testing::KilledBySignal(SIGKILL), ""},
+        {[] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit = {medium_size, medium_size};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         testing::ExitedWithCode(2), "cannot write .*: File too large"},
+    };
+    for (const auto& [begin, ends, message] : cuts) {
+        WriteFlashFile("home/a", old);
+        EXPECT_EXIT((begin(), write_then_close()), ends, message);
+        EXPECT_TRUE(ReadFlashFile("home/a") == old) << message;
     }
 }
 
@@ -157,7 +213,11 @@ TEST_F(Flash, KillTearsTheWriteButNotTheSave)
     ASSERT_TRUE(Save("old"));
     constexpr int write_call = 4;
     EXPECT_EXIT((console::KillAtFlashCall(write_call), Save("abcdef")), testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(ReadFlashFile("tmp/save"), "abc");
+    // The torn write went to the new file beside the one it was to replace.
+    std::multiset<std::string> torn;
+    for (const auto& entry : std::filesystem::directory_iterator(FlashPath("tmp")))
+        torn.insert(ReadHostFile(entry.path()));
+    EXPECT_EQ(torn, (std::multiset<std::string>{"", "abc"}));
     EXPECT_EQ(ReadFlashFile("home/save"), "old");
 }
 

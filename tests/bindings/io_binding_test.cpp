@@ -231,6 +231,21 @@ TEST_F(IoApi, NoLinkLeadsAPathOutOfTheDiscOrTheFlash)
     Expect(
         {{R"(Include("disc:sub/inner/ok.nut"); return [::ok, file("ok.txt", "rb").len(), FileExists("nand:ok.txt")])",
           "[1, 32, true]"}});
+
+    // Nor does the title's home as a link out, though paths count from it; as a link beneath the flash, it leads there.
+    namespace fs = std::filesystem;
+    fs::remove_all(FlashPath("home"));
+    for (const fs::path& home : {outside, fs::relative(outside, FlashPath())}) {
+        fs::remove(FlashPath("home"));
+        fs::create_directory_symlink(home, FlashPath("home"));
+        for (const auto& [attack, refused] : attacks)
+            EXPECT_EQ(runner.Run(std::string("local p = \"x\"; return ") + attack), refused) << home << ": " << attack;
+    }
+    EXPECT_EQ(FolderContent(outside), before);
+    fs::remove(FlashPath("home"));
+    fs::create_directory_symlink("data", FlashPath("home"));
+    WriteFlashFile("data/in.txt", std::string(32, 'i'));
+    Expect({{R"([file("in.txt", "rb").len(), FileExists("nand:in.txt")])", "[32, true]"}});
 }
 
 TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)

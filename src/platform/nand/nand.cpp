@@ -319,7 +319,9 @@ std::optional<std::string> GetFlashHostPath(std::string_view path)
     const std::string& root = GetConfig().flash_root;
     if (root.empty() || path.starts_with('/'))
         return ConfinePath(root, path);
-    return ConfinePath((root + "/").append(flash_home), path);
+    // The home is looked at from the flash's root, as it may itself be a link, which must not lead out either.
+    const std::optional<std::string> home = ConfinePath(root, flash_home);
+    return home ? ConfinePath(*home, path) : std::nullopt;
 }
 
 void FailFlashCall(int n, NandResult result)

@@ -8,7 +8,8 @@
 #include <string_view>
 
 // The flash is the host folder Config::flash_root. A path that starts with '/' counts from there, any other from the
-// title's home. One that would leave the folder it counts from, by ".." or through a link, names no file.
+// title's home. One that would leave the folder it counts from, by ".." or through a link, names no file, and so does
+// every path from a home that is itself a link out of the flash.
 
 /// What the flash calls return. Callers take a code that they do not know for harmless, so every real failure of the
 /// host is either NandAccessDenied or NandIoError; the others come only from console::FailFlashCall.

@@ -13,8 +13,9 @@
 
 namespace {
 
-/// Calls the function that is its free variable, with its first `path_count` arguments moved into the flash.
-template <int path_count>
+/// Calls the function that is its free variable, with its first `path_count` arguments moved into the flash. Removing
+/// and renaming keep a last name that is a link, as they act on the link itself.
+template <int path_count, console::LastLink last = console::LastLink::Follow>
 SQInteger CallInsideFlash(SQVM* vm)
 {
     const SQInteger count = sq_gettop(vm) - 1;
@@ -26,7 +27,7 @@ SQInteger CallInsideFlash(SQVM* vm)
         }
         const SQChar* path = nullptr;
         sq_getstring(vm, index, &path);
-        const std::optional<std::string> host_path = console::GetFlashHostPath(path);
+        const std::optional<std::string> host_path = console::GetFlashHostPath(path, last);
         if (!host_path)
             return sq_throwerror(vm, "cannot open file");
         sq_pushstring(vm, host_path->c_str(), -1);
@@ -64,8 +65,8 @@ void ConfineToConsole(SQVM* vm)
     Replace(vm, "dofile", CallInsideFlash<1>, -2, ".sb");
     Replace(vm, "loadfile", CallInsideFlash<1>, -2, ".sb");
     Replace(vm, "writeclosuretofile", CallInsideFlash<1>, 3, ".sc");
-    Replace(vm, "remove", CallInsideFlash<1>, 2, ".s");
-    Replace(vm, "rename", CallInsideFlash<2>, 3, ".ss");
+    Replace(vm, "remove", CallInsideFlash<1, console::LastLink::Keep>, 2, ".s");
+    Replace(vm, "rename", CallInsideFlash<2, console::LastLink::Keep>, 3, ".ss");
 
     const nScriptStackScope stack(vm);
     sq_pushstring(vm, "file", -1);
@@ -87,7 +88,7 @@ void RegisterStandardLibrary(SQVM* vm)
 
 bool RenameFlashFile(const char* from, const char* to)
 {
-    const std::optional<std::string> host_from = console::GetFlashHostPath(from);
-    const std::optional<std::string> host_to = console::GetFlashHostPath(to);
+    const std::optional<std::string> host_from = console::GetFlashHostPath(from, console::LastLink::Keep);
+    const std::optional<std::string> host_to = console::GetFlashHostPath(to, console::LastLink::Keep);
     return host_from && host_to && std::rename(host_from->c_str(), host_to->c_str()) == 0;
 }

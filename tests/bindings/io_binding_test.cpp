@@ -5,6 +5,7 @@
 #include "support/foundation/log_capture.h"
 
 #include <map>
+#include <span>
 
 namespace {
 
@@ -204,25 +205,57 @@ TEST_F(IoApi, NoLinkLeadsAPathOutOfTheDiscOrTheFlash)
         {R"(FileExists("nand:" + p + ".txt"))", "false"},
         {R"(MetafileLoad(MetafileNew(), "nand:" + p + ".nml"))", "false"},
         {R"(MetafileSave(f, "nand:" + p + ".nml"))", "false"},
-        {R"(FileRename(p + ".txt", "moved"))", "false"},
-        {R"(FileRename("mine", p + ".txt"))", "false"},
         {R"(file(p + ".txt", "rb").len())", cannot_open.c_str()},
         {R"(file(p + ".txt", "wb"))", cannot_open.c_str()},
         {R"(dofile(p + ".nut"))", cannot_open.c_str()},
         {R"(loadfile(p + ".nut"))", cannot_open.c_str()},
         {R"(writeclosuretofile(p + ".nut", @() 0))", cannot_open.c_str()},
+    };
+    // These act on a last name that is a link itself, and follow only the links before it.
+    const ScriptCase moves[] = {
+        {R"(FileRename(p + ".txt", "moved"))", "false"},
+        {R"(FileRename("mine", p + ".txt"))", "false"},
         {R"(remove(p + ".txt"))", cannot_open.c_str()},
         {R"(rename(p + ".txt", "moved"))", cannot_open.c_str()},
         {R"(rename("mine", p + ".txt"))", cannot_open.c_str()},
     };
-    for (const char* link : {"up/x", "far/x", "sub/up/x", "hop/x", "near", "abs", "new"})
+    for (const std::string link : {"up/x", "far/x", "sub/up/x", "hop/x", "near", "abs", "new"}) {
         for (const auto& [attack, refused] : attacks)
-            EXPECT_EQ(runner.Run("local p = \"" + std::string(link) + "\"; return " + attack), refused)
-                << link << ": " << attack;
+            EXPECT_EQ(runner.Run("local p = \"" + link + "\"; return " + attack), refused) << link << ": " << attack;
+        for (const auto& [move, refused] : link.ends_with("/x") ? std::span(moves) : std::span<const ScriptCase>())
+            EXPECT_EQ(runner.Run("local p = \"" + link + "\"; return " + move), refused) << link << ": " << move;
+    }
 
     EXPECT_EQ(runner.Eval(R"("leaked" in getroottable())"), "false");
     EXPECT_EQ(FolderContent(outside), before);
     EXPECT_EQ(ReadFlashFile("home/mine"), "mine");
+
+    // A link that is the last name is removed or renamed itself, as on the host, and what it leads to stays as it was.
+    namespace fs = std::filesystem;
+    WriteFlashFile("home/keep/one.txt", "one");
+    WriteFlashFile("home/keep/two.txt", "two");
+    fs::create_symlink("keep/one.txt", FlashPath("home/one"));
+    fs::create_symlink("keep/two.txt", FlashPath("home/two"));
+    Expect({
+        {R"(remove("one"))", "null"},
+        {R"(FileRename("two", "moved"))", "true"},
+        {R"(remove("near.txt"))", "null"},
+        {R"(rename("abs.txt", "moved.txt"))", "null"},
+        {R"(rename("mine", "abs.nut"))", "null"},
+        {R"(FileRename("new.txt", "renamed.txt"))", "true"},
+        {R"(FileRename("far", "gone"))", "true"},
+        {R"([FileRename("abs.nut", "near.nml"), FileExists("nand:near.nml")])", "[true, true]"},
+    });
+    EXPECT_EQ(FolderContent(outside), before);
+    EXPECT_EQ(FolderContent(FlashPath("home/keep")),
+              (std::map<std::string, std::string>{{"one.txt", "one"}, {"two.txt", "two"}}));
+    EXPECT_EQ(fs::read_symlink(FlashPath("home/moved")), "keep/two.txt");
+    for (const char* name : {"one", "two", "near.txt", "abs.txt", "new.txt", "far", "abs.nut"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(FlashPath("home") / name))) << name;
+    EXPECT_EQ(fs::read_symlink(FlashPath("home/moved.txt")), outside / "x.txt");
+    EXPECT_EQ(fs::read_symlink(FlashPath("home/renamed.txt")), fs::relative(outside / "new.txt", FlashPath("home")));
+    EXPECT_EQ(fs::read_symlink(FlashPath("home/gone")), outside);
+    EXPECT_EQ(ReadFlashFile("home/near.nml"), "mine");
 
     WriteDiscFile("data/ok.nut", "::ok <- 1");
     std::filesystem::create_directory_symlink("../data", DiscPath("sub/inner"));
@@ -233,13 +266,13 @@ TEST_F(IoApi, NoLinkLeadsAPathOutOfTheDiscOrTheFlash)
           "[1, 32, true]"}});
 
     // Nor does the title's home as a link out, though paths count from it; as a link beneath the flash, it leads there.
-    namespace fs = std::filesystem;
     fs::remove_all(FlashPath("home"));
     for (const fs::path& home : {outside, fs::relative(outside, FlashPath())}) {
         fs::remove(FlashPath("home"));
         fs::create_directory_symlink(home, FlashPath("home"));
-        for (const auto& [attack, refused] : attacks)
-            EXPECT_EQ(runner.Run(std::string("local p = \"x\"; return ") + attack), refused) << home << ": " << attack;
+        for (const auto& cases : {std::span<const ScriptCase>(attacks), std::span<const ScriptCase>(moves)})
+            for (const auto& [attack, refused] : cases)
+                EXPECT_EQ(runner.Run(std::string("local p = \"x\"; return ") + attack), refused) << home << attack;
     }
     EXPECT_EQ(FolderContent(outside), before);
     fs::remove(FlashPath("home"));

@@ -36,7 +36,7 @@ Link ReadLink(const std::string& path, std::string* target)
 
 } // namespace
 
-std::optional<std::string> ConfinePath(std::string_view root, std::string_view path)
+std::optional<std::string> ConfinePath(std::string_view root, std::string_view path, LastLink last)
 {
     if (root.empty() || path.find('\0') != std::string_view::npos)
         return std::nullopt;
@@ -55,7 +55,8 @@ std::optional<std::string> ConfinePath(std::string_view root, std::string_view p
         } else if (!name.empty() && name != ".") {
             std::string target;
             const std::string step = std::string(inside).append("/").append(name);
-            const Link link = ReadLink(std::string(root).append(step), &target);
+            const bool kept = rest.empty() && last == LastLink::Keep;
+            const Link link = kept ? Link::None : ReadLink(std::string(root).append(step), &target);
             if (link == Link::Outside || (link == Link::Inside && ++links > max_links))
                 return std::nullopt;
             if (link == Link::None)

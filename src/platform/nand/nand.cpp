@@ -260,7 +260,7 @@ NandResult NANDDelete(const char* path)
 {
     if (const NandResult fault = BeginCall())
         return fault;
-    const auto host_path = GetFlashHostPath(path);
+    const auto host_path = GetFlashHostPath(path, console::LastLink::Keep);
     return host_path ? ToResult(unlink(host_path->c_str()) == 0, "delete", *host_path) : NandNoSuchFile;
 }
 
@@ -314,14 +314,14 @@ NandResult NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer)
 
 namespace console {
 
-std::optional<std::string> GetFlashHostPath(std::string_view path)
+std::optional<std::string> GetFlashHostPath(std::string_view path, LastLink last)
 {
     const std::string& root = GetConfig().flash_root;
     if (root.empty() || path.starts_with('/'))
-        return ConfinePath(root, path);
+        return ConfinePath(root, path, last);
     // The home is looked at from the flash's root, as it may itself be a link, which must not lead out either.
     const std::optional<std::string> home = ConfinePath(root, flash_home);
-    return home ? ConfinePath(*home, path) : std::nullopt;
+    return home ? ConfinePath(*home, path, last) : std::nullopt;
 }
 
 void FailFlashCall(int n, NandResult result)

@@ -75,6 +75,7 @@ NandResult NANDGetLength(NANDFileInfo* file, uint32_t* length);
 /// nothing.
 NandResult NANDCreate(const char* path, uint8_t permissions, uint8_t attributes);
 
+/// A link is deleted itself, not what it leads to.
 NandResult NANDDelete(const char* path);
 
 /// Moves a file into `directory`. A file of that name there is replaced in one step that survives a power cut.
@@ -93,7 +94,7 @@ inline constexpr std::string_view flash_home = "home";
 
 /// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.
 /// The folders exist once NANDInit has run.
-std::optional<std::string> GetFlashHostPath(std::string_view path);
+std::optional<std::string> GetFlashHostPath(std::string_view path, LastLink last = LastLink::Follow);
 
 // The faults below last until power-off. n counts from now: 1 is the next flash call, 0 none.
 

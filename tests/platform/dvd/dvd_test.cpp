@@ -27,11 +27,13 @@ TEST(ConfinePath, FollowsLinksOnlyWhereTheyStayBeneathItsRoot)
     fs::create_directory_symlink("/", root + "/top");
     fs::create_symlink("loop", root + "/loop");
 
+    using enum console::LastLink;
     struct Case {
         std::string_view path;
         std::optional<std::string> host_path;
+        console::LastLink last = Follow;
     };
-    for (const auto& [path, host_path] : {
+    for (const auto& [path, host_path, last] : {
              Case{"jump/z", root + "/deep/x/y/z"},
              Case{"jump/../z", root + "/deep/x/z"},
              Case{"deep/back/../../w", root + "/deep/w"},
@@ -41,8 +43,17 @@ TEST(ConfinePath, FollowsLinksOnlyWhereTheyStayBeneathItsRoot)
              Case{"deep/x/y/../../../..", std::nullopt},
              Case{"top/etc/passwd", std::nullopt},
              Case{"loop", std::nullopt},
+             // A link that is the last name is kept, wherever it leads; those before it are followed as ever.
+             Case{"jump", root + "/jump", Keep},
+             Case{"deep/back", root + "/deep/back", Keep},
+             Case{"deep/back/z", root + "/deep/x/y/z", Keep},
+             Case{"jump/..", root + "/deep/x", Keep},
+             Case{"top", root + "/top", Keep},
+             Case{"loop", root + "/loop", Keep},
+             Case{"up/root/deep", std::nullopt, Keep},
+             Case{"top/etc", std::nullopt, Keep},
          })
-        EXPECT_EQ(console::ConfinePath(root, path), host_path) << path;
+        EXPECT_EQ(console::ConfinePath(root, path, last), host_path) << path;
 }
 
 class Drive : public ConsoleTest {

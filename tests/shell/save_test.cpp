@@ -151,6 +151,66 @@ TEST_F(SaveTest, APowerCutAtAnyCallLeavesTheOldSaveOrTheNew)
     }
 }
 
+TEST_F(SaveTest, NoSaveDeletesTheLiveOneBeforeTheNewOneIsWhole)
+{
+    namespace fs = std::filesystem;
+    const auto keep_aside = [this] {
+        fs::create_directories(FlashPath("home/keep"));
+        fs::rename(FlashPath(data_path), FlashPath("home/keep/savefile.dat"));
+        fs::create_symlink("keep/savefile.dat", FlashPath(data_path));
+    };
+    const auto link_tmp = [this](const char* target) {
+        fs::remove(FlashPath("tmp"));
+        fs::create_directory_symlink(target, FlashPath("tmp"));
+    };
+    struct Layout {
+        const char* name;
+        std::function<void()> make;
+        int saved_level; ///< What a save of level 2 leaves when no call fails.
+        const char* kept; ///< The live save's own file, which deleting the save keeps; null when that is deleted.
+    };
+    const Layout layouts[] = {
+        {"the temporary folder is the home", [&] { link_tmp("home"); }, 1, nullptr},
+        {"the save is a link", keep_aside, 2, "home/keep/savefile.dat"},
+        {"the save is a link into the temporary folder", [&] { keep_aside(), link_tmp("home/keep"); }, 1,
+         "home/keep/savefile.dat"},
+    };
+    for (const auto& [name, make, saved_level, kept] : layouts) {
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(testing::Message() << name << ", call " << call);
+            for (const char* folder : {"home", "tmp"})
+                fs::remove_all(FlashPath(folder));
+            fs::create_directories(FlashPath("home")), fs::create_directories(FlashPath("tmp"));
+            WiiErrorMngr::CancelLastError();
+            SaveLevel(1);
+            make();
+            const int calls_before = console::GetFlashCallCount();
+            console::FailFlashCall(call);
+            testing::internal::CaptureStderr();
+            SaveLevel(2);
+            const std::string said = testing::internal::GetCapturedStderr();
+            console::FailFlashCall(0);
+            const bool whole = console::GetFlashCallCount() - calls_before < call;
+            const int error = LastErrorId;
+            WiiErrorMngr::CancelLastError();
+            if (!whole) {
+                EXPECT_THAT(LoadLevel(), testing::AnyOf(1, saved_level));
+                continue;
+            }
+            EXPECT_EQ(LoadLevel(), saved_level);
+            EXPECT_EQ(error, saved_level == 2 ? 13 : 4);
+            EXPECT_EQ(said.find("it is the old one") != std::string::npos, saved_level == 1) << said;
+            break;
+        }
+
+        WiiSaveMngr::DeleteSaveFile();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(FlashPath(data_path)))) << name;
+        if (kept) {
+            EXPECT_THAT(ReadFlashFile(kept), testing::StartsWith("<NML=1.0>\n<Metafile000=\n\t<Level=1>")) << name;
+        }
+    }
+}
+
 TEST_F(SaveTest, ARefusedSaveSaysSoAndKeepsTheOldOne)
 {
     SaveLevel(1);

@@ -6,6 +6,7 @@
 #include "platform/nand/nand.h"
 #include "shell/error/error_manager.h"
 
+#include <cstdio>
 #include <string>
 
 namespace WiiSaveMngr {
@@ -25,6 +26,18 @@ std::uint32_t DivideUp(std::uint32_t value, std::uint32_t divisor)
 std::string TemporaryPath(const char* name)
 {
     return std::string("/tmp/") + name;
+}
+
+/// Whether the temporary file of that name is, through a link, the file in the home: deleting it to write it anew
+/// would lose the old save before the new one is whole. Such a save is refused as a flash that cannot be used.
+bool IsTheOldFile(const char* name)
+{
+    const auto temporary = console::GetFlashHostPath(TemporaryPath(name), console::LastLink::Keep);
+    if (!temporary || temporary != console::GetFlashHostPath(name))
+        return false;
+    std::fprintf(stderr, "kestrova: cannot write the new save to %s: it is the old one, which must stay until then\n",
+                 temporary->c_str());
+    return true;
 }
 
 } // namespace
@@ -73,6 +86,8 @@ bool NandCheck(std::uint32_t blocks, std::uint32_t files)
 bool WriteNandSaveData(const char* name, std::span<const std::uint8_t> bytes)
 {
     const std::string path = TemporaryPath(name);
+    if (IsTheOldFile(name))
+        return CheckResult(NandAccessDenied);
     if (!DeleteFile(path.c_str()))
         return false;
     if (const NandResult result = NANDCreate(path.c_str(), file_permissions, 0); result != NandOk) {

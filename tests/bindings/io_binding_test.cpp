@@ -215,6 +215,7 @@ TEST_F(IoApi, NoLinkLeadsAPathOutOfTheDiscOrTheFlash)
     const ScriptCase moves[] = {
         {R"(FileRename(p + ".txt", "moved"))", "false"},
         {R"(FileRename("mine", p + ".txt"))", "false"},
+        // The system library's own.
         {R"(remove(p + ".txt"))", cannot_open.c_str()},
         {R"(rename(p + ".txt", "moved"))", cannot_open.c_str()},
         {R"(rename("mine", p + ".txt"))", cannot_open.c_str()},

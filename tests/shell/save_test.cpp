@@ -166,7 +166,7 @@ TEST_F(SaveTest, NoSaveDeletesTheLiveOneBeforeTheNewOneIsWhole)
     struct Layout {
         const char* name;
         std::function<void()> make;
-        int saved_level; ///< What a save of level 2 leaves when no call fails.
+        int saved_level;  ///< What a save of level 2 leaves when no call fails.
         const char* kept; ///< The live save's own file, which deleting the save keeps; null when that is deleted.
     };
     const Layout layouts[] = {

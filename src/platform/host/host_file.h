@@ -16,8 +16,7 @@ enum class LastLink { Follow, Keep };
 /// leads out of it, but for a last one that `last` keeps. A leading '/' is that root. Nothing when the path names the
 /// root itself, climbs out of it with ".." or through a link, meets a link with an absolute target or more links than
 /// the host follows, holds a NUL, or when there is no root.
-std::optional<std::string> ConfinePath(std::string_view root, std::string_view path,
-                                       LastLink last = LastLink::Follow);
+std::optional<std::string> ConfinePath(std::string_view root, std::string_view path, LastLink last = LastLink::Follow);
 
 /// An open file of the host, closed at the end of its life. Failures leave their cause in `errno`.
 class HostFile {

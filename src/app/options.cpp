@@ -2,6 +2,8 @@
 
 #include "platform/host/environment.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -128,7 +130,7 @@ private:
     {
         const std::optional<std::string> text = console::ReadHostText(path, max_events_size);
         if (!text)
-            return Fail("--events: cannot read " + path);
+            return Fail("--events: cannot read " + path + ": " + std::strerror(errno));
         if (text->size() > max_events_size)
             return Fail("--events: " + path + " is longer than " + std::to_string(max_events_size >> 20) + " MiB");
         console::ParsedEvents parsed = console::ParseEvents(*text);
@@ -146,8 +148,11 @@ private:
 
     void ResolveSaveFolder()
     {
-        if (!config.flash_root.empty())
+        if (!config.flash_root.empty()) {
+            if (const std::optional<std::string> fault = console::FindFolderFault(config.flash_root))
+                Fail("--save-dir: " + *fault);
             return;
+        }
         if (const std::optional<std::string> data = console::GetUserDataFolder())
             config.flash_root = *data + "/kestrova";
         else

@@ -65,7 +65,9 @@ TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)
         {{".", "--events", "--log"}, "--events needs a value"},
         {{".", ".."}, "more than one disc: .."},
         {{"events"}, "'events' is no folder"},
-        {{".", "--events", "."}, "--events: cannot read ."},
+        {{".", "--events", "."}, "--events: cannot read .: Is a directory"},
+        {{".", "--headless", "--save-dir", "events"}, "--save-dir: events is no folder"},
+        {{".", "--headless", "--save-dir", "events/saves"}, "--save-dir: events/saves: Not a directory"},
         {{".", "--events", "/dev/zero"}, "--events: /dev/zero is longer than 16 MiB"},
         {{".", "--events", "events"}, "events:2: expected an event, not 'jump'"},
     };

@@ -177,7 +177,8 @@ TEST_F(ProgramTest, AScriptThatDoesNotCompileIsSaidEvenWithoutTheLogAndTheGameGo
 
 TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 {
-    WriteHostFile(GetPath("flash"), "a file, where a folder should be");
+    // A save folder that is a file is bad usage; the title's home as a file is the flash's own fault.
+    WriteHostFile(GetPath("flash/home"), "a file, where a folder should be");
     const Outcome outcome = Play("1000 power", {"--language", "it"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_THAT(outcome.errors, HasSubstr("memoria della console"));

@@ -1,9 +1,13 @@
 #include "platform/host/environment.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -24,6 +28,16 @@ bool IsHostFolder(const std::string& path)
     return std::filesystem::is_directory(path, error);
 }
 
+std::optional<std::string> FindFolderFault(const std::string& path)
+{
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(path + ": " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode))
+        return path + " is no folder";
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadHostText(const std::string& path, std::size_t limit)
 {
     // Read to its end rather than by its size, since it may be a pipe.
@@ -39,8 +53,13 @@ std::optional<std::string> ReadHostText(const std::string& path, std::size_t lim
         text.append(piece.data(), count);
     }
     const bool failed = std::ferror(file) != 0;
+    const int error = errno;
     std::fclose(file);
-    return failed ? std::nullopt : std::optional(std::move(text));
+    if (failed) {
+        errno = error;
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::string GetProgramFolder()

@@ -10,8 +10,12 @@ namespace console {
 
 bool IsHostFolder(const std::string& path);
 
-/// Nothing when the file cannot be read. It stops one byte past `limit`, so a longer file, or an endless one, reads
-/// as longer than `limit`.
+/// Why `path` cannot become a folder: it is something else, or it cannot be looked up, as beneath a file. Nothing when
+/// it is a folder or is missing, since a missing folder can be made.
+std::optional<std::string> FindFolderFault(const std::string& path);
+
+/// Nothing when the file cannot be read, with the cause in `errno`. It stops one byte past `limit`, so a longer file,
+/// or an endless one, reads as longer than `limit`.
 std::optional<std::string> ReadHostText(const std::string& path, std::size_t limit);
 
 /// The folder that holds the running program.

@@ -67,7 +67,12 @@ TEST_F(ErrorTest, AnUnknownOptionStopsTheProgram)
 {
     EXPECT_EQ(GetOptionText("WII_OPTION_DELETE_FILE", 3), "Fehlerhafte Datei löschen");
     EXPECT_EQ(GetOptionText("WII_OPTION_DELETE_FILE", 6), "Delete file");
-    EXPECT_EQ(console::CatchExit([] { GetOptionText("", 0); })->text, "GetOptionText called, invalid optionStrID!");
+    for (const char* id : {"", "WII_OPTION_DELETE", "wii_option_delete_file"}) {
+        stopping = false;
+        const std::optional<console::Exit> exit = console::CatchExit([id] { GetOptionText(id, 0); });
+        ASSERT_TRUE(exit) << id;
+        EXPECT_EQ(exit->text, "GetOptionText called, invalid optionStrID '" + std::string(id) + "'!");
+    }
 }
 
 TEST_F(ErrorTest, ABlockingErrorBeforeTheVideoIsShownOnceThatIsOpen)

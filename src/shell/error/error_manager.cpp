@@ -142,7 +142,10 @@ nString GetOptionText(const nString& id, int locale)
     for (const Message& option : GetOptionMessages())
         if (option.id == id.View())
             return nString(option.GetText(Version, ResolveLocale(locale)));
-    StopProgram("GetOptionText called, invalid optionStrID!");
+    nString complaint = "GetOptionText called, invalid optionStrID '";
+    complaint += id.View();
+    complaint += "'!";
+    StopProgram(complaint);
     return nString(GetOptionMessages().front().GetText(RegionEurope, LocaleEN));
 }
 

@@ -1,17 +1,29 @@
 #include "script/core_binding.h"
 
+#include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "script/binder/script_api.h"
 #include "script/standard_library.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
+/// The script goes on, so the failure is said, with the place of the call, even while the log is off.
 void Assert(SQVM* vm, bool holds, const char* text)
 {
-    if (!holds)
-        DisableScripts(vm, nString::Format("Assertion failed: \"%s\"", text));
+    if (holds)
+        return;
+    DisableScripts(vm, nString::Format("Assertion failed: \"%s\"", text));
+    if (g_engine_log->IsEnabled())
+        return;
+
+    constexpr SQInteger caller_level = 1;
+    SQStackInfos caller = {};
+    const bool known = SQ_SUCCEEDED(sq_stackinfos(vm, caller_level, &caller)) && caller.source;
+    std::fprintf(stderr, "Assertion failed, %s(%lld): \"%s\"\n", known ? caller.source : "unknown",
+                 static_cast<long long>(known ? caller.line : 0), text);
 }
 
 /// In 64 bits, because the lowest 32-bit integer modulo -1 would trap.

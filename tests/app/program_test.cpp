@@ -157,22 +157,33 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
     EXPECT_THAT(loader_failed.GetPrinted(), ElementsAre());
 }
 
-TEST_F(ProgramTest, AScriptThatDoesNotCompileIsSaidEvenWithoutTheLogAndTheGameGoesOn)
+TEST_F(ProgramTest, AScriptFaultThatLetsTheGameGoOnIsSaidEvenWithoutTheLog)
 {
-    Put("broken.nut", "print(\"never\")\nfunction (");
-    PutProject(R"(
-        function OnSetup(project) {
-            Include("broken.nut")
-            print("after")
-        })");
-    const std::string compile_error = "Compilation error, broken.nut(2): expected 'IDENTIFIER'";
-    const Outcome quiet = Play(skip_notice + "3000 power");
-    EXPECT_EQ(quiet.status, 0);
-    EXPECT_THAT(quiet.errors, HasSubstr(compile_error));
+    const struct {
+        const char* script;
+        const char* quiet_line;
+        const char* logged_line;
+    } cases[] = {
+        {"print(\"never\")\nfunction (", "Compilation error, broken.nut(2): expected 'IDENTIFIER'\n",
+         "Compilation error, broken.nut(2): expected 'IDENTIFIER'"},
+        {"\n__Assert(1 > 2, \"one is more\")", "Assertion failed, broken.nut(2): \"one is more\"\n",
+         "Call stack (Assertion failed: \"one is more\"):"},
+    };
+    for (const auto& [script, quiet_line, logged_line] : cases) {
+        Put("broken.nut", script);
+        PutProject(R"(
+            function OnSetup(project) {
+                Include("broken.nut")
+                print("after")
+            })");
+        const Outcome quiet = Play(skip_notice + "3000 power");
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.errors, quiet_line);
 
-    const Outcome logged = Play(skip_notice + "3000 power", {"--log"});
-    EXPECT_EQ(CountOccurrences(logged.errors, compile_error), 1) << logged.errors;
-    EXPECT_THAT(logged.GetPrinted(), ElementsAre("after"));
+        const Outcome logged = Play(skip_notice + "3000 power", {"--log"});
+        EXPECT_EQ(CountOccurrences(logged.errors, logged_line), 1) << logged.errors;
+        EXPECT_THAT(logged.GetPrinted(), ElementsAre("after"));
+    }
 }
 
 TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)

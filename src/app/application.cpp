@@ -8,6 +8,7 @@
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "picture/io/picture_io.h"
+#include "platform/dvd/dvd.h"
 #include "platform/os/exit.h"
 #include "scene/scene_flags.h"
 #include "shell/error/error_manager.h"
@@ -18,7 +19,6 @@
 #include "shell/strap.h"
 #include "ui/scene2d.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -30,29 +30,37 @@ constexpr const char* archive_file = "kestrova.nac";
 constexpr const char* index_file = "kestrova.idx";
 constexpr const char* project_file = "kestrova.ngp";
 
-/// Start-up goes on without the file, to what may be an empty screen, so this is said even while the log is off.
-void ReportUnreadable(const char* file)
-{
-    std::fprintf(stderr, "kestrova: cannot read %s from the disc\n", file);
-}
-
 /// Why the disc's archive cannot be read whole, or nothing when it can. A connection that failed reads the index again,
 /// to tell its fault from the archive's. Asks the disc itself, so it comes before the archive becomes the default file
 /// system.
 std::optional<std::string> FindArchiveFault(const nIOArchiveFS& archive, bool connected)
 {
     for (const char* file : {archive_file, index_file})
-        if (!nStream::TestFileExists(file))
-            return std::string(file) + " from the disc: it is missing";
+        if (const std::optional<std::string> fault = console::FindDiscFileFault(file))
+            return std::string(file) + " from the disc: it " + *fault;
     if (connected) {
-        if (archive.GetIndex().GetUnfitCount() != 0)
-            return std::string(archive_file) + " from the disc: it is cut short";
+        const nArchiveIndex& index = archive.GetIndex();
+        if (index.GetUnfitCount() != 0)
+            return std::string(archive_file) + " from the disc: the entry '" + index.GetFirstUnfitName().c_str() +
+                   "' of " + index_file + " does not fit in it";
         return std::nullopt;
     }
     nArchiveIndex index;
     if (!index.Load(index_file))
         return std::string(index_file) + " from the disc: it is no archive index";
     return std::string(archive_file) + " from the disc: it is no archive";
+}
+
+/// Why the project, which the archive holds, was not read.
+std::string FindProjectFault()
+{
+    const std::string project = std::string(project_file) + " from the disc: it ";
+    if (!nStream::TestFileExists(project_file))
+        return project + "is missing";
+    nStream file;
+    if (!file.OpenRead(project_file) || nStream::FileLoad(project_file).size() != file.Size())
+        return project + "is damaged";
+    return project + "is no project";
 }
 
 /// Nothing would be left to play, so the console stops, with the reason on the TV and on stderr.
@@ -150,7 +158,7 @@ void Application::OpenAudio()
 void Application::ReadProject()
 {
     if (!project->FromMetaFile(project_file))
-        ReportUnreadable(project_file);
+        StopForDisc(FindProjectFault());
 }
 
 void Application::RunGameFrame()

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* loader_file = "loadcallback.nut";
+
 nScriptMaster g_load_scriptmaster;
 
 /// False when the script has no such function.
@@ -45,6 +47,6 @@ void StartLoaderScript()
     Wii::Engine->load_callback_change_hook = WiiEnableLoaderCallback;
     RegisterManagerBinding(g_load_scriptmaster.GetVM());
     ScriptGlobals(g_load_scriptmaster.GetVM()).Create("g_engine", Wii::Engine);
-    if (!g_load_scriptmaster.AddScript("loadcallback.nut"))
-        LOG_ERROR << "Failed to add loader scritp.";
+    if (!g_load_scriptmaster.AddScript(loader_file))
+        LOG_ERROR << "Failed to add the loader script '" << loader_file << "'.";
 }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -89,16 +91,17 @@ TEST_F(ProgramTest, StartsUpInItsOrder)
     EXPECT_EQ(CountOccurrences(outcome.errors, "Loading archive index 'kestrova.idx'"), 1) << outcome.errors;
 }
 
-TEST_F(ProgramTest, EachMissingFileGetsOneLineAndTheButtonsStillWork)
+TEST_F(ProgramTest, AMissingLoaderScriptGetsOneLineAndTheButtonsStillWork)
 {
     const std::string quit_through_menu =
         skip_notice + Tap(3000, "home") + Tap(3200, "up") + Tap(3400, "a") + "5000 reset";
-    const auto expect_missing = [&](const std::string& file) {
-        const Outcome outcome = Play(quit_through_menu);
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.output + outcome.errors, "kestrova: cannot read " + file + " from the disc\n");
-    };
-    expect_missing("kestrova.ngp");
+    PutProject("");
+    const Outcome logged = Play(quit_through_menu, {"--log"});
+    EXPECT_EQ(logged.status, 0);
+    EXPECT_EQ(logged.output, "");
+    EXPECT_EQ(CountOccurrences(logged.errors, "Failed to add the loader script 'loadcallback.nut'."), 1)
+        << logged.errors;
+    EXPECT_EQ(Play(quit_through_menu).errors, "");
 }
 
 TEST_F(ProgramTest, ADiscWhoseArchiveCannotBeReadStopsAndSaysWhy)
@@ -109,26 +112,60 @@ TEST_F(ProgramTest, ADiscWhoseArchiveCannotBeReadStopsAndSaysWhy)
     const auto empty = [](const fs::path& file) { WriteHostFile(file, ""); };
     // Its header is 12 bytes, so this cuts into the first entry.
     const auto cut = [](const fs::path& file) { fs::resize_file(file, 20); };
+    const auto folder = [](const fs::path& file) {
+        fs::remove(file);
+        fs::create_directory(file);
+    };
+    const auto pipe = [](const fs::path& file) {
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+    };
+    const auto huge = [](const fs::path& file) { fs::resize_file(file, std::uintmax_t{1} << 32); };
+    // Spoils the first bytes of the project's compressed text, where the index beside the archive says it is.
+    const auto damage_project = [](const fs::path& file) {
+        const std::string index = ReadHostFile(file.parent_path() / "kestrova.idx");
+        std::smatch found;
+        ASSERT_TRUE(
+            std::regex_search(index, found, std::regex(R"(<ID="kestrova.ngp">[^>]*>[^>]*>[^>]*>[^>]*<Offset=(\d+)>)")));
+        std::string archive = ReadHostFile(file);
+        const std::size_t offset = std::stoul(found[1]);
+        for (std::size_t i = offset; i < offset + 4; ++i)
+            archive[i] = static_cast<char>(~archive[i]);
+        WriteHostFile(file, archive);
+    };
+    const auto leave_out_project = [&] { fs::remove(GetPath("files") / "kestrova.ngp"); };
+    const auto put_other_file = [&] { Put("kestrova.ngp", "<NML=1.0> <Scene= <Name=\"room\"> >"); };
     const struct {
         std::function<void(const fs::path&)> spoil_index, spoil_archive;
         const char* complaint;
+        std::function<void()> spoil_files = {};
     } cases[] = {
         {remove, {}, "kestrova.idx from the disc: it is missing"},
         {garbage, {}, "kestrova.idx from the disc: it is no archive index"},
         {empty, {}, "kestrova.idx from the disc: it is no archive index"},
-        {{}, cut, "kestrova.nac from the disc: it is cut short"},
+        {{}, cut, "kestrova.nac from the disc: the entry 'game.nut' of kestrova.idx does not fit in it"},
         {{}, garbage, "kestrova.nac from the disc: it is no archive"},
         {remove, remove, "kestrova.nac from the disc: it is missing"},
+        {folder, {}, "kestrova.idx from the disc: it is a folder"},
+        {{}, pipe, "kestrova.nac from the disc: it is no regular file"},
+        {{}, huge, "kestrova.nac from the disc: it is 4 GiB or larger"},
+        {{}, {}, "kestrova.ngp from the disc: it is missing", leave_out_project},
+        {{}, damage_project, "kestrova.ngp from the disc: it is damaged"},
+        {{}, {}, "kestrova.ngp from the disc: it is no project", put_other_file},
     };
-    for (const auto& [spoil_index, spoil_archive, complaint] : cases) {
+    for (const auto& [spoil_index, spoil_archive, complaint, spoil_files] : cases) {
         PutProject("function OnSetup(project) { print(\"setup\") }");
+        if (spoil_files)
+            spoil_files();
+        const fs::path disc = GetDisc();
         if (spoil_index)
-            spoil_index(GetDisc() / "kestrova.idx");
+            spoil_index(disc / "kestrova.idx");
         if (spoil_archive)
-            spoil_archive(GetDisc() / "kestrova.nac");
+            spoil_archive(disc / "kestrova.nac");
         const Outcome outcome = Play(skip_notice + "3000 power");
         EXPECT_EQ(outcome.status, 1) << complaint;
         EXPECT_EQ(outcome.errors, "kestrova: cannot read " + std::string(complaint) + "\n");
+        fs::remove_all(disc);
     }
 }
 

@@ -73,7 +73,8 @@ bool nArchiveIndex::Load(const char* path, std::uint32_t archive_size)
                 Add(std::move(*entry));
             } else {
                 LOG_ERROR << "Index entry '" << entry->name << "' does not fit the archive.";
-                ++unfit_count;
+                if (unfit_count++ == 0)
+                    first_unfit_name = std::move(entry->name);
             }
         }
     }
@@ -104,6 +105,7 @@ void nArchiveIndex::Clear()
     by_name.clear();
     entries.clear();
     unfit_count = 0;
+    first_unfit_name.Empty();
 }
 
 const nArchiveEntry* nArchiveIndex::FindEntry(const char* name) const

@@ -45,9 +45,12 @@ public:
     const std::deque<nArchiveEntry>& GetEntries() const { return entries; }
     /// How many entries the last `Load` left out because they do not fit the archive, as when it was cut short.
     std::size_t GetUnfitCount() const { return unfit_count; }
+    /// The name of the first of them; empty when all fit.
+    const nString& GetFirstUnfitName() const { return first_unfit_name; }
 
 private:
     std::deque<nArchiveEntry> entries;
     std::size_t unfit_count = 0;
+    nString first_unfit_name;
     std::unordered_map<std::string_view, const nArchiveEntry*> by_name;
 };

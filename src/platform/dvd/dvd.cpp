@@ -4,8 +4,12 @@
 #include "platform/os/interrupt.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -115,6 +119,31 @@ void DVDCancelAllAsync()
 }
 
 namespace console {
+
+std::optional<std::string> FindDiscFileFault(const char* path)
+{
+    DVDFileInfo file;
+    if (DVDOpen(path, &file)) {
+        DVDClose(&file);
+        return std::nullopt;
+    }
+    const std::optional<std::string> host_path = ConfinePath(GetConfig().disc_root, path ? path : "");
+    if (!host_path)
+        return "leads out of the disc";
+    struct stat status = {};
+    if (stat(host_path->c_str(), &status) != 0)
+        return errno == ENOENT ? "is missing" : std::string("cannot be looked up: ") + std::strerror(errno);
+    if (S_ISDIR(status.st_mode))
+        return "is a folder";
+    if (!S_ISREG(status.st_mode))
+        return "is no regular file";
+    if (std::cmp_greater(status.st_size, UINT32_MAX))
+        return "is 4 GiB or larger";
+    HostFile opened;
+    if (!opened.Open(*host_path, O_RDONLY))
+        return std::string("cannot be opened: ") + std::strerror(errno);
+    return "cannot be opened";
+}
 
 void EjectDisc()
 {

@@ -3,6 +3,8 @@
 #include "platform/host/host_file.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The disc is the host folder Config::disc_root, and no path leaves it, not even through a link. The drive knows the
@@ -49,6 +51,9 @@ DriveStatus DVDGetDriveStatus();
 void DVDCancelAllAsync();
 
 namespace console {
+
+/// Why DVDOpen refuses the file, in words that follow "it", such as "is missing"; nothing when it opens.
+std::optional<std::string> FindDiscFileFault(const char* path);
 
 void EjectDisc();
 void InsertDisc();

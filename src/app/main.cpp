@@ -2,6 +2,7 @@
 #include "app/options.h"
 #include "foundation/system/log.h"
 #include "platform/input/host_input.h"
+#include "platform/os/exit.h"
 #include "platform/os/quit.h"
 #include "platform/tv/stop_screen.h"
 #include "shell/shell.h"
@@ -9,8 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int bad_usage_status = 2;
 
 void StartConsole(Options& options)
 {
@@ -35,7 +34,7 @@ int main(int argc, char** argv)
     }
     if (!options.error.empty()) {
         std::fprintf(stderr, "kestrova: %s\nTry 'kestrova --help'.\n", options.error.c_str());
-        return bad_usage_status;
+        return console::bad_usage_status;
     }
 
     StartConsole(options);

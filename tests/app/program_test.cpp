@@ -169,6 +169,27 @@ TEST_F(ProgramTest, ADiscWhoseArchiveCannotBeReadStopsAndSaysWhy)
     }
 }
 
+TEST_F(ProgramTest, AnEventThatCannotWriteItsFileSaysWhyAndTheRunGoesOnToEndInBadUsage)
+{
+    std::filesystem::create_directories(GetPath("folder.png"));
+    const struct {
+        const char* event;
+        const char* complaint;
+    } cases[] = {
+        {"screenshot no/such/a.png", "no/such/a.png: No such file or directory"},
+        {"screenshot folder.png", "folder.png: Is a directory"},
+        {"record no/such/a.wav", "no/such/a.wav: No such file or directory"},
+        {"record folder.png", "folder.png: Is a directory"},
+    };
+    PutProject("");
+    for (const auto& [event, complaint] : cases) {
+        const Outcome outcome = Play(skip_notice + "3000 " + event + "\n3100 screenshot after.png\n3200 power");
+        EXPECT_EQ(outcome.status, 2) << event;
+        EXPECT_EQ(outcome.errors, "kestrova: cannot write " + std::string(complaint) + "\n");
+        EXPECT_TRUE(std::filesystem::remove(GetPath("after.png"))) << event;
+    }
+}
+
 TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
 {
     PutProject("function OnUpdate(project) { if (g_clock > 5000) nonsense() }");

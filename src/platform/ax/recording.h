@@ -5,7 +5,8 @@
 namespace console {
 
 /// Writes what the console plays from now on to a WAV file on the host: 32,000 Hz, 16 bits, stereo. Time in which AX is
-/// not running is recorded as silence. An earlier recording is finished first. False when the file cannot be created.
+/// not running is recorded as silence. An earlier recording is finished first. False when the file cannot be created,
+/// with the cause in `errno`.
 bool StartRecording(const std::string& path);
 
 /// Finishes the recording, if there is one. Power-off and every way of leaving the game do this too. False when the

@@ -5,12 +5,15 @@
 #include "platform/dvd/dvd.h"
 #include "platform/input/controllers.h"
 #include "platform/os/buttons.h"
+#include "platform/os/exit.h"
 #include "platform/os/interrupt.h"
 #include "platform/tv/tv.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -104,8 +107,10 @@ private:
 Action WriteFile(bool (*write)(const std::string&), std::string path)
 {
     return [write, path = std::move(path)] {
-        if (!write(path))
-            std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+        if (!write(path)) {
+            std::fprintf(stderr, "kestrova: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+            FailAtExit(bad_usage_status);
+        }
     };
 }
 

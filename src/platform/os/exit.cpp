@@ -28,6 +28,7 @@ struct Catcher {
 
 Catcher* catcher = nullptr;
 std::atomic<bool> stopped = false;
+int success_status = EXIT_SUCCESS;
 void (*stop_screen)(const Exit&) = nullptr;
 
 void* RunBody(void* running)
@@ -47,11 +48,12 @@ bool IsCaught()
     kernel::AbandonThreads(&catcher->thread);
 }
 
+/// The hooks may fail in their turn, as a recording that cannot be finished does.
 [[noreturn]] void EndProcess(int status)
 {
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
-    _exit(status);
+    _exit(status == EXIT_SUCCESS ? success_status : status);
 }
 
 [[noreturn]] void Leave(ExitReason reason)
@@ -168,6 +170,11 @@ void OSReport(const char* text)
 }
 
 namespace console {
+
+void FailAtExit(int status)
+{
+    success_status = status;
+}
 
 void SetStopScreen(void (*show)(const Exit&))
 {

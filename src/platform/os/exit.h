@@ -32,6 +32,13 @@ void OSReport(const char* text);
 
 namespace console {
 
+/// The exit status of a command line, or of events, that ask for what cannot be done.
+inline constexpr int bad_usage_status = 2;
+
+/// Has the process leave with `status` where it would leave with 0, since something asked of the run from outside the
+/// game could not be done. The game goes on.
+void FailAtExit(int status);
+
 enum class ExitReason : uint8_t { Panic, Fatal, Restart, Shutdown, Menu, DataManager, ManualViewer };
 
 /// How the game ended.

@@ -2,12 +2,16 @@
 
 #include "platform/console.h"
 #include "platform/gx/host/device.h"
+#include "platform/host/host_file.h"
 #include "platform/tv/screen.h"
 
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <string>
 
 namespace console {
 namespace {
@@ -125,14 +129,17 @@ TvPicture ReadTv()
 bool SaveScreenshot(const std::string& path)
 {
     const TvPicture picture = TakeScreenshot();
-    std::ofstream file(path, std::ios::binary);
+    std::string png;
     const auto write = [](void* to, void* bytes, int size) {
-        static_cast<std::ofstream*>(to)->write(static_cast<char*>(bytes), size);
+        static_cast<std::string*>(to)->append(static_cast<char*>(bytes), static_cast<std::size_t>(size));
     };
-    const bool encoded =
-        stbi_write_png_to_func(write, &file, picture.width, picture.height, sizeof(GXColor), picture.pixels.data(), 0);
-    file.close();
-    return encoded && file.good();
+    if (!stbi_write_png_to_func(write, &png, picture.width, picture.height, sizeof(GXColor), picture.pixels.data(),
+                                0)) {
+        errno = ENOMEM;
+        return false;
+    }
+    HostFile file;
+    return file.Open(path, O_WRONLY | O_CREAT | O_TRUNC) && file.WriteAt(0, png.data(), png.size()) && file.Close();
 }
 
 } // namespace console

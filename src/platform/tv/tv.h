@@ -20,7 +20,8 @@ struct TvPicture {
 /// The frame on screen, pixel for pixel as it was drawn. While the TV shows none, a black one.
 TvPicture ReadTv();
 
-/// Saves the frame on screen as a PNG file in the TV's shape: 640 x 480, or 854 x 480 on a widescreen console.
+/// Saves the frame on screen as a PNG file in the TV's shape: 640 x 480, or 854 x 480 on a widescreen console. False
+/// with the cause in `errno` when it cannot be written.
 bool SaveScreenshot(const std::string& path);
 
 } // namespace console

@@ -252,6 +252,15 @@ TEST_F(UiApi, WidgetTreesAreNoDeeperThanTheirBound)
         {R"(local loop = Chain(8000, 10); SizerAddWidget(loop.tip, loop.top); WindowSetBaseWidget(w, loop.top)
             WindowForceLayout(w); return Holds(8009))",
          "true"},
+        // A widget in two cells of its container is one widget: a walk meets it once, not once for each cell.
+        {R"(local inner = UIAddSpacerWidget(ui, 9000)
+            for (local id = 9001; id < 9064; ++id) {
+                local box = UIAddContainerWidget(ui, id)
+                ContainerAddWidget(box, inner, 0.0, 0.0, 1.0, 1.0); ContainerAddWidget(box, inner, 1.0, 0.0, 1.0, 1.0)
+                inner = box
+            }
+            WindowSetBaseWidget(w, inner); UIRender(ui); return [Holds(9000), Holds(9999)])",
+         "[true, false]"},
     });
     EXPECT_TRUE(log.Contains("Widgets nested too deeply, widget 256."));
     EXPECT_TRUE(log.Contains("Widgets nested too deeply, widget 2000."));

@@ -5,6 +5,7 @@
 /// A widget that owns others. With none it never becomes clean.
 class nGroupWidget : public nWidget {
 public:
+    const nGroupWidget* AsGroup() const override { return this; }
     void Invalidate() override;
     void Refresh() override;
 
@@ -15,6 +16,7 @@ protected:
     /// with another owner, for the root of this very tree, and for one that would make the tree deeper than
     /// `max_depth`.
     bool Adopt(nWidget* widget);
+    /// Each child once, in the order they were adopted, which is that of their first cells in a container.
     ntEntryRange<nWidget> Children() const { return children.Each<nWidget>(); }
 
     nLinkedList children;

@@ -59,17 +59,19 @@ std::unique_ptr<nWidget> nWidget::Detach()
 void nWidget::SetWindow(nWindow* new_window)
 {
     window = new_window;
-    for (nLinkedListPool pool; nWidget* child = PoolChild(pool);)
-        child->SetWindow(new_window);
+    if (const nGroupWidget* group = AsGroup())
+        for (nWidget* child : group->Children())
+            child->SetWindow(new_window);
 }
 
 nWidget* nWidget::GetChild(unsigned child_id)
 {
     if (static_cast<unsigned>(id) == child_id)
         return this;
-    for (nLinkedListPool pool; nWidget* child = PoolChild(pool);)
-        if (nWidget* found = child->GetChild(child_id))
-            return found;
+    if (const nGroupWidget* group = AsGroup())
+        for (nWidget* child : group->Children())
+            if (nWidget* found = child->GetChild(child_id))
+                return found;
     return nullptr;
 }
 

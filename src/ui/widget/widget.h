@@ -80,11 +80,14 @@ public:
     nWindow* GetWindow() const { return window; }
     /// Tells the widget, and all below it, which window they are in.
     void SetWindow(nWindow* new_window);
+    /// Null unless the widget owns others.
+    virtual const nGroupWidget* AsGroup() const { return nullptr; }
 
     virtual int GetChildCount() const { return 0; }
-    /// The next child, or null at the end.
+    /// The next child, or null at the end. A widget in several cells of a container comes once for each.
     virtual nWidget* PoolChild(nLinkedListPool&) const { return nullptr; }
-    /// The first widget with that id, depth first and starting with this one; or null.
+    /// The first widget with that id, depth first and starting with this one; or null. Each widget is looked at
+    /// once, even one that fills several cells.
     nWidget* GetChild(unsigned child_id);
 
     void SetHorizontalAlignment(nWidgetAlign alignment);

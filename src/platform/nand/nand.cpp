@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -109,13 +110,17 @@ bool SyncPath(const std::string& host_path, int flags)
 }
 
 /// Before the first write to a file opened to write alone, makes the new file that replaces it when it is closed: a
-/// hidden one beside it, so that both are on one medium and the replacing is one step.
+/// hidden one beside it, so that both are on one medium and the replacing is one step. Its name is the old one's, cut
+/// where the host's longest name would be exceeded.
 NandResult BeginReplacement(NANDFileInfo* file)
 {
+    static constexpr std::string_view hidden = ".";
+    static constexpr std::string_view unique = ".XXXXXX";
     if (!std::exchange(file->replace, false))
         return NandOk;
     const size_t slash = file->host_path.rfind('/') + 1;
-    std::string path = file->host_path.substr(0, slash) + "." + file->host_path.substr(slash) + ".XXXXXX";
+    const std::string name = file->host_path.substr(slash, NAME_MAX - hidden.size() - unique.size());
+    std::string path = file->host_path.substr(0, slash).append(hidden).append(name).append(unique);
     HostFile replacement;
     if (!replacement.CreateUnique(&path, file->file))
         return FromHostError("make a new file beside", file->host_path);

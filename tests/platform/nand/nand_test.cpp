@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -65,34 +66,39 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
         std::string_view seen_before_close;
         std::string_view after;
     };
-    for (const auto& [access, written, failing_write, seen_before_close, after] : {
-             Case{NandAccessRead, "", 0, "0123456789", "0123456789"},
-             Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789"},
-             Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789"},
-             Case{NandAccessWrite, "", 0, "0123456789", "0123456789"},
-             Case{NandAccessWrite, "ab", 0, "0123456789", "ab"},
-             Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789"},
-             Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789"},
-         }) {
-        SCOPED_TRACE(testing::Message() << int{access} << " " << written << " " << failing_write);
-        WriteFlashFile("home/a", "0123456789");
-        ASSERT_EQ(NANDOpen("a", &file, access), NandOk);
-        if (failing_write != 0)
-            console::FailFlashCall(failing_write);
-        for (int write = 1; write <= std::ssize(written); ++write)
-            EXPECT_EQ(NANDWrite(&file, &written[write - 1], 1), write == failing_write ? NandIoError : 1);
+    const Case cases[] = {
+        Case{NandAccessRead, "", 0, "0123456789", "0123456789"},
+        Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789"},
+        Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789"},
+        Case{NandAccessWrite, "", 0, "0123456789", "0123456789"},
+        Case{NandAccessWrite, "ab", 0, "0123456789", "ab"},
+        Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789"},
+        Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789"},
+    };
+    // The longest name that the host takes leaves no room for more letters in the name of the new file.
+    for (const std::string& name : {"a"s, std::string(NAME_MAX, 'a')})
+        for (const auto& [access, written, failing_write, seen_before_close, after] : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << name.size() << " " << int{access} << " " << written << " " << failing_write);
+            std::filesystem::remove_all(FlashPath("home"));
+            WriteFlashFile("home/" + name, "0123456789");
+            ASSERT_EQ(NANDOpen(name.c_str(), &file, access), NandOk);
+            if (failing_write != 0)
+                console::FailFlashCall(failing_write);
+            for (int write = 1; write <= std::ssize(written); ++write)
+                EXPECT_EQ(NANDWrite(&file, &written[write - 1], 1), write == failing_write ? NandIoError : 1);
 
-        NANDFileInfo reader;
-        char seen[32] = {};
-        ASSERT_EQ(NANDOpen("a", &reader, NandAccessRead), NandOk);
-        EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
-        EXPECT_EQ(std::string_view(seen), seen_before_close);
-        EXPECT_EQ(NANDClose(&reader), NandOk);
+            NANDFileInfo reader;
+            char seen[32] = {};
+            ASSERT_EQ(NANDOpen(name.c_str(), &reader, NandAccessRead), NandOk);
+            EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
+            EXPECT_EQ(std::string_view(seen), seen_before_close);
+            EXPECT_EQ(NANDClose(&reader), NandOk);
 
-        EXPECT_EQ(NANDClose(&file), NandOk);
-        EXPECT_EQ(ReadFlashFile("home/a"), after);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), 1);
-    }
+            EXPECT_EQ(NANDClose(&file), NandOk);
+            EXPECT_EQ(ReadFlashFile("home/" + name), after);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), 1);
+        }
 }
 
 TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)

@@ -111,12 +111,13 @@ bool SyncPath(const std::string& host_path, int flags)
 
 /// Before the first write to a file opened to write alone, makes the new file that replaces it when it is closed: a
 /// hidden one beside it, so that both are on one medium and the replacing is one step. Its name is the old one's, cut
-/// where the host's longest name would be exceeded.
+/// where the host's longest name would be exceeded. When it cannot be made, the next write tries again, and none goes
+/// to the old file.
 NandResult BeginReplacement(NANDFileInfo* file)
 {
     static constexpr std::string_view hidden = ".";
     static constexpr std::string_view unique = ".XXXXXX";
-    if (!std::exchange(file->replace, false))
+    if (!file->replace)
         return NandOk;
     const size_t slash = file->host_path.rfind('/') + 1;
     const std::string name = file->host_path.substr(slash, NAME_MAX - hidden.size() - unique.size());
@@ -126,6 +127,7 @@ NandResult BeginReplacement(NANDFileInfo* file)
         return FromHostError("make a new file beside", file->host_path);
     file->file = std::move(replacement);
     file->replacement_path = path;
+    file->replace = false;
     return NandOk;
 }
 

@@ -42,7 +42,7 @@ inline constexpr uint32_t nand_transfer_unit = 32;
 struct NANDFileInfo {
     console::HostFile file;
     uint32_t position = 0;
-    /// Opened to write alone and not yet written: the first write starts a new file beside this one.
+    /// Opened to write alone and no new file made yet: the next write starts one beside this one.
     bool replace = false;
     /// The new file that replaces the one opened when it is closed, unless a write to it failed; empty while the
     /// writes go to the file itself.

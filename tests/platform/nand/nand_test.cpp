@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <csignal>
@@ -109,13 +110,14 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
     const std::string newer(800, 'n');
     // A write beyond this many bytes fails as on a full medium.
     constexpr rlim_t medium_size = 640;
+    // The writes go on after one fails, as a caller that does not look may do.
     const auto write_then_close = [&] {
         if (NANDOpen("a", &file, NandAccessWrite) != NandOk)
             std::_Exit(1);
+        bool failed = false;
         for (size_t done = 0; done < newer.size(); done += nand_transfer_unit)
-            if (NANDWrite(&file, newer.data() + done, nand_transfer_unit) != nand_transfer_unit)
-                std::_Exit(NANDClose(&file) == NandOk ? 2 : 3);
-        std::_Exit(NANDClose(&file) == NandOk ? 0 : 3);
+            failed |= NANDWrite(&file, newer.data() + done, nand_transfer_unit) != nand_transfer_unit;
+        std::_Exit(NANDClose(&file) != NandOk ? 3 : failed ? 2 : 0);
     };
     struct Cut {
         std::function<void()> begin;
@@ -130,6 +132,14 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
              setrlimit(RLIMIT_FSIZE, &limit);
          },
          testing::ExitedWithCode(2), "cannot write .*: File too large"},
+        // The file opens, but no new one can be made beside it.
+        {[] {
+             const int next = dup(STDERR_FILENO);
+             close(next);
+             const rlimit limit = {rlim_t(next) + 1, rlim_t(next) + 1};
+             setrlimit(RLIMIT_NOFILE, &limit);
+         },
+         testing::ExitedWithCode(2), "cannot make a new file beside .*: Too many open files"},
     };
     for (const auto& [begin, ends, message] : cuts) {
         WriteFlashFile("home/a", old);

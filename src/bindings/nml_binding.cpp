@@ -67,8 +67,8 @@ void BindFiles(ScriptApi& api)
                  [](nMetaFile& file, const char* path) { return nMetaParser::Load(path, file); });
     api.Function("MetafileSave", ".us",
                  "Writes a file; whether that worked. On the flash (`nand:`) the file must be there already, as "
-                 "`file(path, \"wb\").close()` makes it, and the text a whole number of 32-byte units long; otherwise "
-                 "it gives false, and the file keeps what it held.",
+                 "`file(\"options.nml\", \"wb\").close()` makes `nand:options.nml`, and the text a whole number of "
+                 "32-byte units long; otherwise it gives false, and the file keeps what it held.",
                  [](nMetaFile& file, const char* path) { return nMetaParser::Save(path, file); });
     api.Function("MetafileGetRoots", ".u", "The root tags.", [](nMetaFile& file) { return TagArray(file.Roots()); });
     api.Function("MetafileAddRoot", ".us", "Appends an empty root tag and gives it.",

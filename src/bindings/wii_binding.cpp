@@ -104,7 +104,7 @@ void BindMessages(ScriptApi& api)
     api.Function("WiiGetOptionText", ".s",
                  "The label of a choice: `WII_OPTION_CONTINUE_NO_SAVE`, `WII_OPTION_CONTINUE_NO_SAVE_NO_LOAD`, "
                  "`WII_OPTION_RETURN_TO_DATA_MANAGEMENT_SCREEN` or `WII_OPTION_DELETE_FILE`; any other stops the "
-                 "program. Like the texts of `WiiGetLastErrorText`, it is in French whatever the console's language "
+                 "program. It is in French, as the texts of `WiiGetLastErrorText` are, whatever the console's language "
                  "(`--language`) is: a game that wants the player's language shows words of its own.",
                  [](const nString& id) { return GetOptionText(id, ForcedLocaleForGetLastErrorText); });
     api.Function("WiiSetGameTitle", ".s",
@@ -126,8 +126,9 @@ void BindSave(ScriptApi& api)
                  "Writes all slots to `home/savefile.dat` in the save folder (`--save-dir`), with `home/banner.bin`. "
                  "Where a slot was never set or read, or the slots' text is longer than the save's size, it writes "
                  "none of them and says why on stderr (`The game was not saved: ...`; with `--log`, in the log), but "
-                 "raises no error: `WiiGetLastErrorStrId` stays `WII_ERR_NONE`. A first save that was refused leaves "
-                 "`WiiSaveExists` false; one over an older save leaves that, which `WiiSaveGetMetafile` reads.",
+                 "raises no error: `WiiGetLastErrorStrId` stays `WII_ERR_NONE`. A game tells by reading the save back: "
+                 "after a refused first save `WiiSaveExists` is false, and after a refused later one "
+                 "`WiiSaveGetMetafile` still reads the older save.",
                  WiiSaveMngr::Save);
     api.Function("WiiSaveSetMetafile", ".ui", "Copies a metafile into a slot, for the next `WiiSaveSave`.",
                  WiiSaveMngr::SetMetafile);

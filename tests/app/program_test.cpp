@@ -285,12 +285,17 @@ TEST_F(ProgramTest, ScriptsGetFrenchTextsWithTheRuntimesTitleAndSaveWithoutBanne
             WiiSaveDelete()
             WiiSaveSetMetafile(MetafileNew(), 0)
             WiiSaveSave()
+            local best = MetafileNew()
+            MetafileAddRootWithValue(best, "Best", 12)
+            WiiSaveSetMetafile(best, 0)
             WiiSaveSave()
         })");
     const Outcome first = Play(skip_notice + "3000 power", {"--log", "--language", "en"});
     EXPECT_THAT(first.GetPrinted(), ElementsAre("Effacer le fichier"));
-    EXPECT_THAT(first.errors, HasSubstr("Cannot find saveBanner.tpl"));
-    EXPECT_THAT(first.errors, HasSubstr("Only save file exists (user loaded a backup ?)."));
+    EXPECT_EQ(CountOccurrences(first.errors, "Cannot find saveBanner.tpl"), 2) << first.errors;
+    EXPECT_EQ(CountOccurrences(first.errors, "Only save file exists (user loaded a backup ?)."), 1) << first.errors;
+    // The second save wrote the game's data all the same.
+    EXPECT_THAT(ReadHostFile(GetSavePath("savefile.dat")), HasSubstr("<Best=12>"));
     EXPECT_EQ(std::filesystem::file_size(GetSavePath("savefile.dat")), 128u);
     EXPECT_FALSE(std::filesystem::exists(GetSavePath("banner.bin")));
 

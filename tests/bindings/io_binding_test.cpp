@@ -115,9 +115,11 @@ TEST_F(IoApi, EachButtonOfTheRemoteIsTheConstantThatTheReferenceNamesForIt)
     for (int update = 0; update < 30; ++update)
         Frame(false);
 
-    std::string all_constants;
+    // The buttons of a Classic Controller, which no remote has, stay up throughout.
+    std::string all_constants = "DeviceButton9, DeviceButton10, DeviceButton11, DeviceButton12, DeviceButton13, "
+                                "DeviceButton14, DeviceButton15";
     for (const auto& [button, constant, name] : buttons)
-        all_constants += std::string(all_constants.empty() ? "" : ", ") + constant;
+        all_constants += std::string(", ") + constant;
     for (const auto& [button, constant, name] : buttons) {
         Frame(true, button);
         EXPECT_EQ(runner.Eval("[" + all_constants + "].filter(@(i, f) DeviceGetFunction(d, f) == 1).len()"), "1")

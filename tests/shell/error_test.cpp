@@ -65,6 +65,14 @@ TEST_F(ErrorTest, EveryLanguageOfARegionHasEveryTextWithTheSameInsertions)
 
 TEST_F(ErrorTest, AnUnknownOptionStopsTheProgram)
 {
+    constexpr std::pair<const char*, const char*> french[] = {
+        {"WII_OPTION_CONTINUE_NO_SAVE", "Continuer sans sauvegarder"},
+        {"WII_OPTION_CONTINUE_NO_SAVE_NO_LOAD", "Continuer sans sauvegarder/charger"},
+        {"WII_OPTION_RETURN_TO_DATA_MANAGEMENT_SCREEN", "Accéder à l'écran de gestion des données"},
+        {"WII_OPTION_DELETE_FILE", "Effacer le fichier"},
+    };
+    for (const auto& [id, text] : french)
+        EXPECT_EQ(GetOptionText(id, 1), text) << id;
     EXPECT_EQ(GetOptionText("WII_OPTION_DELETE_FILE", 3), "Fehlerhafte Datei löschen");
     EXPECT_EQ(GetOptionText("WII_OPTION_DELETE_FILE", 6), "Delete file");
     for (const char* id : {"", "WII_OPTION_DELETE", "wii_option_delete_file"}) {

@@ -126,7 +126,8 @@ TEST_F(Text, FontsGoByTheirBareNames)
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(nScene2D::GetFont("big"), big);
     EXPECT_EQ(nScene2D::OpenFont("fonts/big.ttf"), big);
-    EXPECT_EQ(nScene2D::GetFont("other"), state.font);
+    for (const char* other : {"other", "big.ttf", "fonts/big"})
+        EXPECT_EQ(nScene2D::GetFont(other), state.font) << other;
     for (const char* path : {"big", "junk.ttf", "missing.ttf"})
         EXPECT_EQ(nScene2D::OpenFont(path), nullptr) << path;
 

@@ -1,17 +1,42 @@
 #include "support/app/test_game.h"
 #include "support/audio/sound_files.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <regex>
 
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+/// Limits the size of the files that this process, and the programs it starts, write while it lives. A write that would
+/// pass the limit fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        const rlimit limited{bytes, before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+    }
+
+private:
+    rlimit before = {};
+    void (*handler)(int);
+};
 
 class ProgramTest : public testing::Test, public TestGame {
 protected:
@@ -172,22 +197,38 @@ TEST_F(ProgramTest, ADiscWhoseArchiveCannotBeReadStopsAndSaysWhy)
 TEST_F(ProgramTest, AnEventThatCannotWriteItsFileSaysWhyAndTheRunGoesOnToEndInBadUsage)
 {
     std::filesystem::create_directories(GetPath("folder.png"));
+    // Below the size of the sound of the 200 ms that "short.wav" records, above that of the screenshot.
+    constexpr rlim_t small_file_size = 16 << 10;
     const struct {
         const char* event;
-        const char* complaint;
+        const char* complaint; ///< Nothing when the file is written.
+        rlim_t file_size_limit = RLIM_INFINITY;
     } cases[] = {
         {"screenshot no/such/a.png", "no/such/a.png: No such file or directory"},
         {"screenshot folder.png", "folder.png: Is a directory"},
+        {"screenshot /dev/null", nullptr},
         {"record no/such/a.wav", "no/such/a.wav: No such file or directory"},
         {"record folder.png", "folder.png: Is a directory"},
+        {"record short.wav", "short.wav to its end: File too large", small_file_size},
     };
     PutProject("");
-    for (const auto& [event, complaint] : cases) {
+    GetDisc();
+    for (const auto& [event, complaint, file_size_limit] : cases) {
+        std::optional<FileSizeLimit> limit;
+        if (file_size_limit != RLIM_INFINITY)
+            limit.emplace(file_size_limit);
         const Outcome outcome = Play(skip_notice + "3000 " + event + "\n3100 screenshot after.png\n3200 power");
-        EXPECT_EQ(outcome.status, 2) << event;
-        EXPECT_EQ(outcome.errors, "kestrova: cannot write " + std::string(complaint) + "\n");
+        limit.reset();
+        EXPECT_EQ(outcome.status, complaint ? 2 : 0) << event;
+        EXPECT_EQ(outcome.errors, complaint ? "kestrova: cannot write " + std::string(complaint) + "\n" : "");
         EXPECT_TRUE(std::filesystem::remove(GetPath("after.png"))) << event;
     }
+
+    // A reset that ends the run keeps the status; a stop has its own.
+    const std::string failed_screenshot = skip_notice + "3000 screenshot no/such/a.png\n";
+    EXPECT_EQ(Play(failed_screenshot + "3200 reset").status, 2);
+    PutProject("function OnUpdate(project) { if (g_clock > 5000) nonsense() }");
+    EXPECT_EQ(Play(failed_screenshot + "9000 power").status, 1);
 }
 
 TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)

@@ -4,12 +4,17 @@
 #include "platform/ax/recorder.h"
 #include "platform/console.h"
 #include "platform/host/host_file.h"
+#include "platform/os/exit.h"
 #include "platform/os/time.h"
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace console {
 namespace {
@@ -19,7 +24,11 @@ constexpr uint32_t largest_data_size = UINT32_MAX - sizeof(WavHeader);
 
 class Recording {
 public:
-    explicit Recording(HostFile output) : file(std::move(output)) {}
+    Recording(HostFile output, std::string name) : file(std::move(output)), path(std::move(name)) {}
+
+    const std::string& GetPath() const { return path; }
+    /// The `errno` of the first write that failed; 0 while none has.
+    int GetFault() const { return fault; }
 
     void Add(const AudioFrame& frame)
     {
@@ -42,24 +51,29 @@ public:
     {
         Flush();
         const WavHeader header = MakeWavHeader(AX_SAMPLE_RATE, 2, data_size);
-        return file.WriteAt(0, header.data(), header.size()) && file.Close() && intact;
+        if (!(file.WriteAt(0, header.data(), header.size()) && file.Close()) && fault == 0)
+            fault = errno;
+        return fault == 0;
     }
 
 private:
     /// After a failure the file keeps what came before it.
     void Flush()
     {
-        intact = intact && pending_size <= largest_data_size - data_size &&
-                 file.WriteAt(sizeof(WavHeader) + data_size, pending.data(), pending_size);
-        if (intact)
+        if (fault == 0 && pending_size > largest_data_size - data_size)
+            fault = EFBIG;
+        if (fault == 0 && !file.WriteAt(sizeof(WavHeader) + data_size, pending.data(), pending_size))
+            fault = errno;
+        if (fault == 0)
             data_size += pending_size;
         pending_size = 0;
     }
 
     HostFile file;
+    std::string path;
     OSTime recorded_until = PeekTime();
     uint32_t data_size = 0;
-    bool intact = true;
+    int fault = 0;
     std::array<uint8_t, frames_per_write * sizeof(AudioFrame)> pending = {};
     uint32_t pending_size = 0;
 };
@@ -81,7 +95,7 @@ bool StartRecording(const std::string& path)
     HostFile file;
     if (!file.Open(path, O_WRONLY | O_CREAT | O_TRUNC))
         return false;
-    ExchangeRecording(std::make_unique<Recording>(std::move(file)));
+    ExchangeRecording(std::make_unique<Recording>(std::move(file), path));
     AtPowerOff([] { StopRecording(); });
     return true;
 }
@@ -94,7 +108,9 @@ bool StopRecording()
     ended->AddSilenceUntil(PeekTime());
     if (ended->Finish())
         return true;
-    std::fputs("The sound recording could not be written to its end.\n", stderr);
+    std::fprintf(stderr, "kestrova: cannot write %s to its end: %s\n", ended->GetPath().c_str(),
+                 std::strerror(ended->GetFault()));
+    FailAtExit(bad_usage_status);
     return false;
 }
 

@@ -10,7 +10,8 @@ namespace console {
 bool StartRecording(const std::string& path);
 
 /// Finishes the recording, if there is one. Power-off and every way of leaving the game do this too. False when the
-/// file could not be written to its end, which is also said on stderr.
+/// file could not be written to its end, which is also said on stderr, with the cause; the process then leaves with
+/// the status of bad usage where it would leave with 0.
 bool StopRecording();
 
 } // namespace console

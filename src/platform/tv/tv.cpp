@@ -2,15 +2,13 @@
 
 #include "platform/console.h"
 #include "platform/gx/host/device.h"
-#include "platform/host/host_file.h"
 #include "platform/tv/screen.h"
 
 #include <stb_image_write.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace console {
@@ -138,8 +136,16 @@ bool SaveScreenshot(const std::string& path)
         errno = ENOMEM;
         return false;
     }
-    HostFile file;
-    return file.Open(path, O_WRONLY | O_CREAT | O_TRUNC) && file.WriteAt(0, png.data(), png.size()) && file.Close();
+    // Through stdio, so that a pipe or a device takes it as well as a file.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int error = errno;
+    if (std::fclose(file) != 0)
+        return false;
+    errno = error;
+    return written;
 }
 
 } // namespace console

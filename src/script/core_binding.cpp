@@ -51,7 +51,11 @@ void RegisterKindConstants(ScriptApi& api)
 void RegisterCoreBinding(ScriptApi& api)
 {
     api.BeginArea("Core");
-    api.Function("__Assert", ".bs", "If the condition is false, logs the text and stops all further events.", Assert);
+    api.Function(
+        "__Assert", ".bs",
+        "If the condition is false, says the text and the script's line on stderr, or with `--log` in the log with "
+        "the call stack, and stops all further events; the call that is running goes on to its end.",
+        Assert);
     api.Function("Pow", ".ff", "The base raised to the exponent.",
                  [](float base, float exponent) { return static_cast<float>(std::pow(double{base}, exponent)); });
     api.Function("Mod", ".ii", "The remainder, with the sign of the dividend; 0 for a divisor of 0.", Mod);

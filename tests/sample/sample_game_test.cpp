@@ -1,5 +1,6 @@
 #include "support/sample/sample_game.h"
 
+#include "support/app/desktop.h"
 #include "support/platform/sound_capture.h"
 
 #include <algorithm>
@@ -106,14 +107,27 @@ std::string PlayToTheResults()
     return at == std::string::npos ? events : events.erase(at, power.size());
 }
 
+/// The play-through in a window, on the host's clock, where the start screen comes up later than headless.
+Outcome PlayInAWindow(SampleGame& game)
+{
+    const Desktop desktop;
+    EXPECT_TRUE(desktop.IsRunning());
+    const std::unique_ptr<Process> program = game.Start(SampleGame::GetPlaythrough(), {"--log"}, Desktop::environment);
+    return {program->Wait(), program->GetOutput(), program->GetErrors()};
+}
+
 TEST_F(SampleGameTest, ThePlaythroughPowersOffAFewSecondsAfterTheResults)
 {
-    const Outcome run = Play(GetPlaythrough(), {"--log"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_THAT(Milestones(run),
-                ElementsAre(StartsWith("title"), "go", "checkpoint crates", "checkpoint sweeper",
-                            "checkpoint mushrooms", "checkpoint planks", "checkpoint home", StartsWith("finished")));
-    EXPECT_THAT(run.errors, HasSubstr("POWERING DOWN"));
+    for (const bool in_window : {false, true}) {
+        SCOPED_TRACE(in_window ? "in a window" : "headless");
+        SampleGame game;
+        const Outcome run = in_window ? PlayInAWindow(game) : game.Play(GetPlaythrough(), {"--log"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(Milestones(run), ElementsAre(StartsWith("title"), "go", "checkpoint crates", "checkpoint sweeper",
+                                                 "checkpoint mushrooms", "checkpoint planks", "checkpoint home",
+                                                 StartsWith("finished")));
+        EXPECT_THAT(run.errors, HasSubstr("POWERING DOWN"));
+    }
 }
 
 TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)

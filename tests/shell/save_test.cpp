@@ -220,6 +220,11 @@ TEST_F(SaveTest, ARefusedSaveSaysSoAndKeepsTheOldOne)
         [] { Set("<Text=\"" + std::string(128, 'x') + "\">"); },
         [&] { WiiSaveMngr::SetMetafile(&unwritable, 0); },
         [] { WiiSaveMngr::Init(INT_MAX, 128, 2), Set("<Level=2>"); },
+        [] {
+            WiiSaveMngr::Init(1, 128, 2);
+            Set("<Level=2>");
+            WiiErrorMngr::NotifyError(WiiErrorMngr::WII_NB_ERROR_NAND_07, -1);
+        },
     };
     for (const auto& fault : faults) {
         fault();

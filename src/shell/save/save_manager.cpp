@@ -233,7 +233,9 @@ void Save()
     Wii::EnableResetAndPowerButtons(false, true);
     const ntScopeExit enable_buttons([] { Wii::EnableResetAndPowerButtons(true, false); });
     if (IsErrorPending())
-        return;
+        return Refuse(nString::Format("WiiSaveMngr::Save: error %s is pending, and nothing is saved until "
+                                      "WiiSaveDelete cancels it",
+                                      WiiErrorMngr::GetLastErrorStrId().c_str()));
 
     // A save of the wrong size keeps its error for the game to show, and is replaced by a whole one.
     if (VerifyFile(data_name, GetDataSize()) != FileState::Missing)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <set>
 
 namespace {
@@ -177,6 +178,44 @@ TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
     const std::string total = result.substr(result.rfind(' ') + 1);
     EXPECT_EQ(milestones.back(), "title, best time " + total) << "giving up keeps the record";
     EXPECT_THAT(PlayUntil(2400, skip_notice).GetPrinted(), ElementsAre("title, best time " + total));
+}
+
+TEST_F(SampleGameTest, ShowsADamagedSaveDeletesItAndKeepsTheNextRecord)
+{
+    // A whole save of a time that the play-through beats.
+    std::string whole = "<NML=1.0>\n<Metafile000=\n\t<Best=700>\n>\n";
+    whole.resize(1024, ' ');
+    const struct {
+        const char* damage;
+        std::string save;
+        std::optional<std::string> banner;
+    } cases[] = {
+        {"a save cut short", whole.substr(0, 512), std::nullopt},
+        {"an empty banner", whole, ""},
+        {"a banner too long", whole, std::string(50'000, 'x')},
+    };
+    for (const auto& [damage, save, banner] : cases) {
+        SCOPED_TRACE(damage);
+        SampleGame game;
+        WriteHostFile(game.GetSavePath("savefile.dat"), save);
+        if (banner)
+            WriteHostFile(game.GetSavePath("banner.bin"), *banner);
+
+        const Outcome run = game.Play(PlayToTheResults() + At(results_time + 500, "power"), {"--log"});
+        EXPECT_EQ(run.status, 0);
+        const std::vector<std::string> printed = run.GetPrinted();
+        EXPECT_THAT(printed, Contains("Le fichier de Kestrova est inutilisable car ses données sont endommagées."))
+            << "the console's words, which the player is shown";
+        ASSERT_THAT(printed, testing::Not(IsEmpty()));
+        const std::string& result = printed.back();
+        ASSERT_THAT(result, StartsWith("finished"));
+        const std::string total = result.substr(result.rfind(' ') + 1);
+
+        EXPECT_EQ(ReadHostFile(game.GetSavePath("savefile.dat")).size(), 1024u);
+        EXPECT_EQ(ReadHostFile(game.GetSavePath("banner.bin")).size(), 24736u + 4 * 4608);
+        const Outcome next = game.Play(skip_notice + At(2400, "power"), {"--log"});
+        EXPECT_THAT(next.GetPrinted(), ElementsAre("title, best time " + total)) << "the record is kept, and no error";
+    }
 }
 
 TEST_F(SampleGameTest, TurnsTheMusicOffAndSurvivesAFall)

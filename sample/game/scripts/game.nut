@@ -52,7 +52,7 @@ class Game {
         print("title, best time " + (::save.best != null ? FormatTime(::save.best) : "none"))
         ::course.Restart()
         ::camera.Cut("title")
-        title.Open(::save.best)
+        title.Open(::save.best, ::save.TakeProblem())
         Enter(AtTitle, title)
     }
 
@@ -101,7 +101,7 @@ class Game {
         ::marble.is_steered = false
         ::camera.Glide("finish")
         ::audio.Play("fanfare")
-        results.Open(time, missed, total, is_record)
+        results.Open(time, missed, total, is_record, ::save.TakeProblem())
         Enter(AtResults, results)
     }
 

@@ -27,9 +27,11 @@ class ResultsScreen extends Screen {
         foreach (star in stars)
             WindowSetParent(star, panel)
         hint = AddHint(Label(::text.again, 32))
+        AddNotice()
     }
 
-    function Open(time, missed, total, is_record) {
+    function Open(time, missed, total, is_record, notice) {
+        ShowNotice(notice)
         TextSetText(cells.time.value, FormatTime(time))
         TextSetText(cells.missed.value, format("%d × %d s", missed, SECONDS_PER_MISSED_GEM))
         TextSetText(cells.total.value, FormatTime(total))

@@ -10,6 +10,8 @@ const INK = 0xFF56232A
 class Screen {
     ui = null
     centre = 0.0 // Across the layout.
+    notice = null
+    notice_label = null
 
     // A derived class calls this first.
     function OnSetup(ui) {
@@ -58,6 +60,19 @@ class Screen {
     // A line of text at the foot of the screen. Lines count upwards.
     function AddHint(label, line = 0) {
         return AddPlate("strip", centre, 890 - 72 * line, 1000, 64, label)
+    }
+
+    // A line above the hint for the console's words about the save, hidden while there are none.
+    function AddNotice() {
+        notice_label = Label("", 24, "center", GOLD)
+        notice = AddHint(notice_label, 1)
+        WindowShow(notice, false)
+    }
+
+    function ShowNotice(words) {
+        WindowShow(notice, words != null)
+        if (words != null)
+            TextSetText(notice_label, words)
     }
 
     function Label(words, size, align = "center", color = WHITE) {

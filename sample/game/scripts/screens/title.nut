@@ -34,6 +34,7 @@ class TitleScreen extends Screen {
         best_label = Label("", 32, "center", GOLD)
         AddPlate("strip", centre, 356, 1000, 64, best_label)
         AddHint(Label(::text.choose, 32))
+        AddNotice()
     }
 
     function CheckBox(words) {
@@ -42,9 +43,10 @@ class TitleScreen extends Screen {
         return box
     }
 
-    function Open(best_time) {
+    function Open(best_time, notice) {
         local goal = format(::text.goal, SECONDS_PER_MISSED_GEM)
         TextSetText(best_label, best_time != null ? ::text.best + "  " + FormatTime(best_time) : goal)
+        ShowNotice(notice)
         Select(MenuRow.play)
         FadeIn()
         PopUp(logo, 0.2)

@@ -98,7 +98,9 @@ void BindMessages(ScriptApi& api)
     using namespace WiiErrorMngr;
     api.Function("WiiGetVersion", ".", "The region of the console's texts: `NOE` for Europe, `NOA` for America.",
                  [] { return Version == RegionEurope ? "NOE" : "NOA"; });
-    api.Function("WiiGetLastErrorStrId", ".", "The name of the pending error, or `WII_ERR_NONE`.", GetLastErrorStrId);
+    api.Function("WiiGetLastErrorStrId", ".",
+                 "The name of the pending error, or `WII_ERR_NONE`: see [Console errors](#console-errors).",
+                 GetLastErrorStrId);
     api.Function("WiiGetLastErrorText", ".", "The pending error's message, for the game to show.",
                  [] { return GetLastErrorText(ForcedLocaleForGetLastErrorText); });
     api.Function("WiiGetOptionText", ".s",

@@ -1,4 +1,5 @@
 #include "platform/input/controllers.h"
+#include "script_reference/preface.h"
 #include "shell/error/error_manager.h"
 #include "shell/home/home_menu.h"
 #include "support/bindings/binding_test.h"
@@ -83,6 +84,59 @@ TEST_F(WiiApi, ASaveThatIsRefusedWritesNothingAndRaisesNoError)
         {"SaveWith(long, 1)", "[true, WII_ERR_NONE]"},
         {"MetafileGetRoots(WiiSaveGetMetafile(1)).map(MetatagGetName)", "[Best]"},
     });
+}
+
+/// The lines with which the script reference has a game recover from a damaged save; empty when it has none.
+std::string GetRecoveryLines()
+{
+    constexpr std::string_view begin = "```squirrel\n";
+    const std::string_view reference = script_reference_preface;
+    const std::size_t section = reference.find("\n## Console errors\n");
+    const std::size_t start = section == std::string_view::npos ? section : reference.find(begin, section);
+    const std::size_t end = start == std::string_view::npos ? start : reference.find("```\n", start + begin.size());
+    if (end == std::string_view::npos)
+        return "";
+    return std::string(reference.substr(start + begin.size(), end - start - begin.size()));
+}
+
+TEST_F(WiiApi, TheReferencesRecoveryLinesShowADamagedSaveAndSaveAnew)
+{
+    const std::string recovery = GetRecoveryLines();
+    ASSERT_FALSE(recovery.empty());
+    constexpr const char* game = R"(
+        WiiSetGameTitle("Test"); WiiSaveInit(1, 1024, 1)
+        shown <- []
+        function ShowMessage(text) { shown.append(text) }
+        function Progress(level) { local file = MetafileNew(); MetafileAddRootWithValue(file, "Level", level); return file }
+        )";
+    const struct {
+        const char* damage;
+        const char* file;
+        std::string bytes;
+        const char* finder; ///< The call after which the game looks for the error.
+    } cases[] = {
+        {"a save cut short", "home/savefile.dat", "<NML=1.0>", "WiiSaveExists()"},
+        {"an empty banner", "home/banner.bin", "", "WiiSaveSetMetafile(progress, 0); WiiSaveSave()"},
+        {"a banner too long", "home/banner.bin", std::string(40'000, 'x'),
+         "WiiSaveSetMetafile(progress, 0); WiiSaveSave()"},
+    };
+    WiiErrorMngr::ForceLocaleForGetLastErrorText(1);
+    for (const auto& [damage, file, bytes, finder] : cases) {
+        SCOPED_TRACE(damage);
+        runner.Run(std::string(game) + "WiiSaveDelete(); WiiSaveSetMetafile(Progress(1), 0); WiiSaveSave()");
+        WriteFlashFile(file, bytes);
+
+        StartScripts();
+        runner.Run(std::string(game) + "progress <- Progress(2); " + finder + "\n" + recovery);
+        EXPECT_EQ(runner.Run("local all = [WiiGetLastErrorStrId()]; all.extend(shown); return all"),
+                  "[WII_ERR_NONE, Le fichier de Test est inutilisable car ses données sont endommagées.]");
+        EXPECT_EQ(ReadFlashFile("home/savefile.dat").size(), 1024u);
+        EXPECT_EQ(ReadFlashFile("home/banner.bin").size(), 24736u + 4608);
+        EXPECT_EQ(runner.Run("WiiSaveSetMetafile(Progress(3), 0); WiiSaveSave();"
+                             "return MetafileGetRoots(WiiSaveGetMetafile(0)).map(MetatagGetValue)"),
+                  "[3]")
+            << "the next save is kept";
+    }
 }
 
 TEST_F(WiiApi, ErrorsAreToldInTheLocaleThatWasForced)

@@ -74,4 +74,37 @@ change their instance; the others give a new value.
 | `GetRow(i)`, `SetRow(i, v)`, `GetColumn(i)`, `SetColumn(i, v)` | rows 0 to 2 are the axes, and row 3 the position |
 | `Matrix3`: `AsMatrix4()`, `AsEuler(order)`, `SlerpTo(t, m)`, `FromOrthonormalBasis(front, up)` | `order` and `up` are optional |
 | `Matrix4`: `AsMatrix3()`, `RotationFromMatrix3(m)`, `Print(label)` | the second replaces the axes and keeps the position |
+
+## Console errors
+
+The console's flash reports its faults as one pending error. A game asks for it with `WiiGetLastErrorStrId` after
+`WiiSaveExists` and after each `WiiSaveSave`, and shows `WiiGetLastErrorText`, the console's own words for it, in a
+window of its own. Only these ids ever reach a script; every other error stops the program at once on the console's
+error screen.
+
+| id | raised when | the game |
+|---|---|---|
+| `WII_ERR_NONE` | nothing is pending | goes on |
+| `WII_NB_ERROR_NAND_02` | a save needs more free blocks than the flash has; the text names how many to free | shows the text, then goes on without saving (`WII_OPTION_CONTINUE_NO_SAVE`) or leaves for the console's list of saves (`WII_OPTION_RETURN_TO_DATA_MANAGEMENT_SCREEN`, `WiiReturnToDataManager`) |
+| `WII_NB_ERROR_NAND_03` | a save needs more files than the flash has room for | as for `WII_NB_ERROR_NAND_02` |
+| `WII_NB_ERROR_NAND_07` | the save cannot be used | shows the text, deletes the save (`WII_OPTION_DELETE_FILE`) and saves anew, as below |
+
+An error stays pending until `WiiSaveDelete`, the only call that cancels it, and meanwhile every `WiiSaveSave` writes
+nothing and says so on stderr. A game that goes on without saving therefore saves no more until it starts again.
+
+`WII_NB_ERROR_NAND_07` is raised by `WiiSaveExists` when `savefile.dat` is not of the save's size (it still answers
+true), and by `WiiSaveSave` for such a `savefile.dat` and for a `banner.bin` of the wrong size, even an empty one.
+`WiiSaveGetMetafile` raises nothing: it reads what survives of a damaged save, or gives a null metafile as if there
+were no save. The `WiiSaveSave` that finds the damage still writes the game's data, and
+replaces a damaged `savefile.dat` whole; the error is pending all the same, and refuses the next save. So a game
+recovers at once, as the sample game does, here with the metafile `progress` of its slot 0 and its own `ShowMessage`:
+
+```squirrel
+if (WiiGetLastErrorStrId() == "WII_NB_ERROR_NAND_07") {
+    ShowMessage(WiiGetLastErrorText())
+    WiiSaveDelete()                 // both files, and the error with them
+    WiiSaveSetMetafile(progress, 0) // every slot again, as the save is gone
+    WiiSaveSave()
+}
+```
 )md";

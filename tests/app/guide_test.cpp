@@ -1,3 +1,4 @@
+#include "support/app/desktop.h"
 #include "support/app/test_game.h"
 
 #include <map>
@@ -43,6 +44,14 @@ double FindBox(const console::TvPicture& picture)
     return count > 0 ? sum / count / picture.height : -1;
 }
 
+Outcome PlayInAWindow(TestGame& game, std::string_view events)
+{
+    const Desktop desktop;
+    EXPECT_TRUE(desktop.IsRunning());
+    const std::unique_ptr<Process> program = game.Start(events, {"--log"}, Desktop::environment);
+    return {program->Wait(), program->GetOutput(), program->GetErrors()};
+}
+
 TEST(Guide, ItsBoxFallsLandsAndJumps)
 {
     constexpr std::string_view folder = "box/";
@@ -53,18 +62,23 @@ TEST(Guide, ItsBoxFallsLandsAndJumps)
             game.Put(name.substr(folder.size()), text);
     ASSERT_THAT(files["box.events"], EndsWith("power\n"));
 
-    const Outcome outcome = game.Play(files["box.events"], {"--log"});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.GetPrinted(), ElementsAre("landed on the floor", "landed on the floor"));
-    EXPECT_THAT(outcome.errors, Not(HasSubstr("[*]")));
+    // In a window the start screen comes up later, and the clock is the host's.
+    for (const bool in_window : {false, true}) {
+        SCOPED_TRACE(in_window ? "in a window" : "headless");
+        const Outcome outcome =
+            in_window ? PlayInAWindow(game, files["box.events"]) : game.Play(files["box.events"], {"--log"});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_THAT(outcome.GetPrinted(), ElementsAre("landed on the floor", "landed on the floor"));
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("[*]")));
 
-    const console::TvPicture landed = game.GetScreenshot("landed.png");
-    EXPECT_NEAR(FindBox(game.GetScreenshot("falling.png")), 0.22, 0.1);
-    EXPECT_NEAR(FindBox(landed), 0.68, 0.08);
-    EXPECT_NEAR(FindBox(game.GetScreenshot("jumping.png")), 0.31, 0.1);
+        const console::TvPicture landed = game.GetScreenshot("landed.png");
+        EXPECT_NEAR(FindBox(game.GetScreenshot("falling.png")), 0.22, 0.1);
+        EXPECT_NEAR(FindBox(landed), 0.68, 0.08);
+        EXPECT_NEAR(FindBox(game.GetScreenshot("jumping.png")), 0.31, 0.1);
 
-    // The floor's own colour, dimmed by the angle of the sun: 0.3 + 0.8 sin 0.9.
-    EXPECT_THAT(landed.At(100, 460), LooksLike({95, 165, 95}, 3));
+        // The floor's own colour, dimmed by the angle of the sun: 0.3 + 0.8 sin 0.9.
+        EXPECT_THAT(landed.At(100, 460), LooksLike({95, 165, 95}, 3));
+    }
 }
 
 } // namespace

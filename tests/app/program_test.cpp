@@ -238,9 +238,10 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
     EXPECT_EQ(reset.status, 0);
     EXPECT_EQ(reset.output, "restart\n");
 
-    const Outcome failed = Play(skip_notice + "9000 power");
+    const Outcome failed = Play(skip_notice + "6000 screenshot after.png\n9000 power");
     EXPECT_EQ(failed.status, 1);
     EXPECT_THAT(failed.errors, HasSubstr("nonsense"));
+    EXPECT_FALSE(std::filesystem::exists(GetPath("after.png"))) << "a headless run ends at the error";
 
     // The loader has a master of its own, and fails in the middle of a load.
     Put("loadcallback.nut", "function OnLoadCallback(engine, project) { loader_nonsense() }");

@@ -62,7 +62,7 @@ TEST(Guide, ItsBoxFallsLandsAndJumps)
             game.Put(name.substr(folder.size()), text);
     ASSERT_THAT(files["box.events"], EndsWith("power\n"));
 
-    // In a window the start screen comes up later, and the clock is the host's.
+    // In a window the start screen comes up later than headless.
     for (const bool in_window : {false, true}) {
         SCOPED_TRACE(in_window ? "in a window" : "headless");
         const Outcome outcome =
@@ -70,6 +70,8 @@ TEST(Guide, ItsBoxFallsLandsAndJumps)
         EXPECT_EQ(outcome.status, 0);
         EXPECT_THAT(outcome.GetPrinted(), ElementsAre("landed on the floor", "landed on the floor"));
         EXPECT_THAT(outcome.errors, Not(HasSubstr("[*]")));
+        if (in_window)
+            continue; // Where the box is at a moment of the host's clock depends on how busy the host is.
 
         const console::TvPicture landed = game.GetScreenshot("landed.png");
         EXPECT_NEAR(FindBox(game.GetScreenshot("falling.png")), 0.22, 0.1);

@@ -80,7 +80,7 @@ change their instance; the others give a new value.
 The console's flash reports its faults as one pending error. A game asks for it with `WiiGetLastErrorStrId` after
 `WiiSaveExists` and after each `WiiSaveSave`, and shows `WiiGetLastErrorText`, the console's own words for it, in a
 window of its own. Only these ids ever reach a script; every other error stops the program at once on the console's
-error screen.
+error screen. While one is pending, any later error, of either kind, is dropped.
 
 | id | raised when | the game |
 |---|---|---|
@@ -93,7 +93,8 @@ An error stays pending until `WiiSaveDelete`, the only call that cancels it, and
 nothing and says so on stderr. A game that goes on without saving therefore saves no more until it starts again.
 
 `WII_NB_ERROR_NAND_07` is raised by `WiiSaveExists` when `savefile.dat` is not of the save's size (it still answers
-true), and by `WiiSaveSave` for such a `savefile.dat` and for a `banner.bin` of the wrong size, even an empty one.
+true), and by `WiiSaveSave` for such a `savefile.dat` and, beside a `savefile.dat`, for a `banner.bin` of the wrong
+size, even an empty one.
 `WiiSaveGetMetafile` raises nothing: it reads what survives of a damaged save, or gives a null metafile as if there
 were no save. The `WiiSaveSave` that finds the damage still writes the game's data, and
 replaces a damaged `savefile.dat` whole; the error is pending all the same, and refuses the next save. So a game
@@ -103,7 +104,7 @@ recovers at once, as the sample game does, here with the metafile `progress` of 
 if (WiiGetLastErrorStrId() == "WII_NB_ERROR_NAND_07") {
     ShowMessage(WiiGetLastErrorText())
     WiiSaveDelete()                 // both files, and the error with them
-    WiiSaveSetMetafile(progress, 0) // every slot again, as the save is gone
+    WiiSaveSetMetafile(progress, 0) // a save writes only once every slot is set or read
     WiiSaveSave()
 }
 ```

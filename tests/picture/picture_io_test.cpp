@@ -85,12 +85,12 @@ std::vector<Sample> Samples()
 }
 
 /// Two flat blocks side by side, 32 pixels square each.
-Bytes BlocksJpeg(JpegScans scans = JpegScans::One)
+Bytes BlocksJpeg(JpegScans scans = JpegScans::One, JpegCoding coding = JpegCoding::Huffman)
 {
     Bytes rows;
     for (int i = 0; i < 64 * 32; ++i)
         rows = std::move(rows) + (i % 64 < 32 ? Bytes{200, 40, 10} : Bytes{20, 90, 220});
-    return EncodeJpeg(rows, 64, 32, 3, scans);
+    return EncodeJpeg(rows, 64, 32, 3, scans, coding);
 }
 
 /// The pixels libjpeg alone decodes from a whole file of `BlocksJpeg`.
@@ -181,6 +181,7 @@ TEST_F(PictureFiles, CutAndDamagedFilesLoadWholeOrNotAtAll)
     samples.push_back({"JPEG", BlocksJpeg(), {}});
     samples.push_back({"progressive JPEG", BlocksJpeg(JpegScans::Progressive), {}});
     samples.push_back({"JPEG in a scan for each colour", BlocksJpeg(JpegScans::OnePerComponent), {}});
+    samples.push_back({"arithmetic-coded JPEG", BlocksJpeg(JpegScans::One, JpegCoding::Arithmetic), {}});
     std::mt19937 random(1);
     for (const Sample& sample : samples) {
         for (std::size_t at = 0; at < sample.file.size(); ++at) {
@@ -213,7 +214,9 @@ TEST_F(PictureFiles, JpegColoursComeBackOpaque)
 TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
 {
     const Bytes whole = BlocksJpeg(), progressive = BlocksJpeg(JpegScans::Progressive),
-                by_colour = BlocksJpeg(JpegScans::OnePerComponent);
+                by_colour = BlocksJpeg(JpegScans::OnePerComponent),
+                arithmetic = BlocksJpeg(JpegScans::One, JpegCoding::Arithmetic),
+                arithmetic_progressive = BlocksJpeg(JpegScans::Progressive, JpegCoding::Arithmetic);
     ASSERT_EQ((Bytes(whole.end() - 2, whole.end())), (Bytes{0xFF, 0xD9}));
     ASSERT_TRUE(Load(whole));
     const Pixels intact = Loaded();
@@ -260,6 +263,15 @@ TEST_F(PictureFiles, AJpegLoadsWhenEveryRowIsThereEvenWithoutItsEndMarker)
         {"one scan per colour, cut where its third scan begins", by_colour, colour_scans[2], false},
         {"one scan per colour, the second scan's marker damaged", without_second, without_second.size(), false},
         {"progressive, the first scan's marker damaged", progressive_without_dc, progressive_without_dc.size(), false},
+        // Arithmetic-coded data reads as zeros past its end, so that a file is whole only with the marker after it.
+        {"arithmetic-coded, whole", arithmetic, arithmetic.size(), true},
+        {"arithmetic-coded, without its end marker", arithmetic, arithmetic.size() - 2, false},
+        {"arithmetic-coded, cut in the middle of its data", arithmetic,
+         (scan_starts(arithmetic).front() + arithmetic.size()) / 2, false},
+        {"arithmetic-coded, cut just before the end of its data", arithmetic, arithmetic.size() - 4, false},
+        {"arithmetic-coded progressive, whole", arithmetic_progressive, arithmetic_progressive.size(), true},
+        {"arithmetic-coded progressive, without the last byte of its data", arithmetic_progressive,
+         arithmetic_progressive.size() - 3, false},
     };
     for (const auto& c : cases) {
         picture.Free();

@@ -81,11 +81,16 @@ private:
     /// The library only warns when the data ends, or a marker comes, while rows still need data, and then makes up the
     /// rest of the picture: that fails here. Its other warnings come with every row decoded from the file (a read past
     /// the last byte of a file that lacks its end marker, a damaged code), and the picture loads.
+    ///
+    /// Arithmetic-coded data is read as zeros from a marker on, without a warning, and its coder leaves out the zeros
+    /// that would end it: only the marker that follows its data in the file tells that it came whole. Such a file fails
+    /// as soon as its data runs out, even where only its end marker is missing.
     static void Warn(j_common_ptr common, int /*level*/)
     {
+        auto& decoder = *static_cast<Decoder*>(common->client_data);
         if (common->err->msg_code == JWRN_JPEG_EOF)
-            static_cast<Decoder*>(common->client_data)->ran_out = true;
-        if (common->err->msg_code == JWRN_HIT_MARKER)
+            decoder.ran_out = true;
+        if (common->err->msg_code == JWRN_HIT_MARKER || (decoder.ran_out && decoder.info.arith_code))
             Fail(common);
     }
 

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> FlatTga(unsigned width, unsigned height, nPixel color)
 }
 
 std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigned width, unsigned height,
-                                     int components, JpegScans scans)
+                                     int components, JpegScans scans, JpegCoding coding)
 {
     jpeg_error_mgr errors;
     jpeg_compress_struct info{};
@@ -35,6 +35,7 @@ std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigne
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    info.arith_code = coding == JpegCoding::Arithmetic;
     constexpr int last_coefficient = DCTSIZE2 - 1;
     jpeg_scan_info by_component[MAX_COMPONENTS];
     if (scans == JpegScans::Progressive)

@@ -16,9 +16,16 @@ enum class JpegScans {
     OnePerComponent, ///< sequential, each component whole in a scan of its own
 };
 
+/// How a JPEG file codes its data.
+enum class JpegCoding {
+    Huffman,
+    Arithmetic,
+};
+
 /// A JPEG file made by libjpeg from rows of grey (1 component) or R, G, B (3) bytes.
 std::vector<std::uint8_t> EncodeJpeg(std::span<const std::uint8_t> rows, unsigned width, unsigned height,
-                                     int components, JpegScans scans = JpegScans::One);
+                                     int components, JpegScans scans = JpegScans::One,
+                                     JpegCoding coding = JpegCoding::Huffman);
 
 /// Decodes a whole colour JPEG file with libjpeg alone into R, G, B bytes, rows top to bottom, as many as the file's
 /// pixels hold; an error ends the program.

@@ -235,8 +235,9 @@ AnyWidget ScriptType<AnyWidget>::Read(ScriptCall& call, SQInteger index)
 {
     const SqSafePtr pointer = ScriptType<SqSafePtr>::Read(call, index);
     const AnyWidget any{GetWidget(pointer), pointer.kind};
+    // A null widget ends the call as a wrong kind does, but says so: nothing else would show why the rest did not run.
     if (!any.widget)
-        call.Note(ScriptCall::Fault::WrongKind);
+        call.Note(ScriptCall::Fault::WrongKind, "no widget");
     return any;
 }
 

@@ -6,7 +6,6 @@
 #include "script/standard_library.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -19,11 +18,8 @@ void Assert(SQVM* vm, bool holds, const char* text)
     if (g_engine_log->IsEnabled())
         return;
 
-    constexpr SQInteger caller_level = 1;
-    SQStackInfos caller = {};
-    const bool known = SQ_SUCCEEDED(sq_stackinfos(vm, caller_level, &caller)) && caller.source;
-    std::fprintf(stderr, "Assertion failed, %s(%lld): \"%s\"\n", known ? caller.source : "unknown",
-                 static_cast<long long>(known ? caller.line : 0), text);
+    const SQStackInfos caller = GetScriptCaller(vm);
+    SayScriptFault("Assertion failed", caller.source, caller.line, nString::Format("\"%s\"", text).c_str());
 }
 
 /// In 64 bits, because the lowest 32-bit integer modulo -1 would trap.

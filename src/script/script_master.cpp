@@ -42,10 +42,7 @@ constexpr std::size_t print_buffer_size = 1024;
 void SqCompilerError(SQVM* /*vm*/, const SQChar* description, const SQChar* source, SQInteger line,
                      SQInteger /*column*/)
 {
-    if (g_engine_log->IsEnabled())
-        LOG_ERROR << "Compilation error, " << source << "(" << line << "): " << description;
-    else
-        std::fprintf(stderr, "Compilation error, %s(%lld): %s\n", source, static_cast<long long>(line), description);
+    SayScriptFault("Compilation error", source, line, description);
 }
 
 /// Disables the master and tells the log and the application. `message` is null for an error that is no string.
@@ -233,6 +230,25 @@ SQInteger EndScriptCall(SQVM* vm)
     // Suspending the machine instead would leave it suspended for good, and cannot nest.
     sq_pushuserpointer(vm, &end_of_call);
     return sq_throwobject(vm);
+}
+
+SQStackInfos GetScriptCaller(SQVM* vm)
+{
+    constexpr SQInteger caller_level = 1;
+    SQStackInfos caller = {};
+    if (SQ_FAILED(sq_stackinfos(vm, caller_level, &caller)) || !caller.source) {
+        caller.source = "unknown";
+        caller.line = 0;
+    }
+    return caller;
+}
+
+void SayScriptFault(const char* what, const char* source, SQInteger line, const char* text)
+{
+    if (g_engine_log->IsEnabled())
+        LOG_ERROR << what << ", " << source << "(" << line << "): " << text;
+    else
+        std::fprintf(stderr, "%s, %s(%lld): %s\n", what, source, static_cast<long long>(line), text);
 }
 
 void DumpCallStack(SQVM* vm, const char* title, nString* text)

@@ -73,6 +73,13 @@ bool ReplaceWithSlot(SQVM* vm, const char* name);
 /// A `try` in the script catches it like an error.
 SQInteger EndScriptCall(SQVM* vm);
 
+/// The script function that called the running native; its source is "unknown", at line 0, where that is not known.
+SQStackInfos GetScriptCaller(SQVM* vm);
+
+/// Says a fault of a script that the game goes on from, as "WHAT, SOURCE(LINE): TEXT": in the log, or on stderr while
+/// the log is off, so that it is never lost.
+void SayScriptFault(const char* what, const char* source, SQInteger line, const char* text);
+
 /// Logs the script's call stack under `title`, and also stores it in `text` if given.
 void DumpCallStack(SQVM* vm, const char* title, nString* text = nullptr);
 

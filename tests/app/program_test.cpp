@@ -268,6 +268,9 @@ TEST_F(ProgramTest, AScriptFaultThatLetsTheGameGoOnIsSaidEvenWithoutTheLog)
          "Compilation error, broken.nut(2): expected 'IDENTIFIER'"},
         {"\n__Assert(1 > 2, \"one is more\")", "Assertion failed, broken.nut(2): \"one is more\"\n",
          "Call stack (Assertion failed: \"one is more\"):"},
+        {"\nWidgetGetRect(WindowGetChild(NullWindow, 999))\nprint(\"never\")",
+         "Call ended, broken.nut(2): WidgetGetRect was given no widget\n",
+         "Call ended, broken.nut(2): WidgetGetRect was given no widget"},
     };
     for (const auto& [script, quiet_line, logged_line] : cases) {
         Put("broken.nut", script);

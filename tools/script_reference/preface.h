@@ -32,6 +32,8 @@ system, whose paths all lie on the console's flash), the root table holds everyt
 - Given a null handle, a function does nothing and gives a neutral result: 0, false, an empty string or array, a null
   handle, `Vector(0, 0, 0, 1)`, or a marker such as -1.
 - A handle of the *wrong kind* ends the running event there and then, without a message. Later events still run.
+- An `any widget` argument that is a null handle, or no widget at all, ends the running event too, but says so, on
+  stderr, or in the log under `--log`: "Call ended, FILE(LINE): FUNCTION was given no widget".
 
 **Integers** have 64 bits in scripts and 32 in the engine. Functions keep the low 32 bits of an argument, so `0xFFFFFFFF`
 and `-1` are the same mask, and results are signed. So `0xFF0000FF`, stored in a metatag, reads back as `-16776961` and

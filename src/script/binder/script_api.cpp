@@ -54,17 +54,33 @@ void StoreInRoot(SQVM* vm, const char* name)
     sq_pop(vm, 2);
 }
 
+/// Names the running native, what it was given, and the place of the script's call.
+void SayEndedCall(SQVM* vm, const char* given)
+{
+    constexpr SQInteger native_level = 0;
+    SQStackInfos native = {};
+    const bool named = SQ_SUCCEEDED(sq_stackinfos(vm, native_level, &native)) && native.funcname;
+    const nString text = nString::Format("%s was given %s", named ? native.funcname : "unknown", given);
+    const SQStackInfos caller = GetScriptCaller(vm);
+    SayScriptFault("Call ended", caller.source, caller.line, text.c_str());
+}
+
 } // namespace
 
 SQInteger binder::Refuse(const ScriptCall& call)
 {
-    return call.fault == ScriptCall::Fault::WrongKind ? EndScriptCall(call.vm) : sq_throwerror(call.vm, call.error);
+    if (call.fault != ScriptCall::Fault::WrongKind)
+        return sq_throwerror(call.vm, call.error);
+    if (call.error)
+        SayEndedCall(call.vm, call.error);
+    return EndScriptCall(call.vm);
 }
 
 void sq_register(SQVM* vm, SQFUNCTION function, const char* name, const char* mask, unsigned free_variables)
 {
     sq_newclosure(vm, function, free_variables);
     sq_setparamscheck(vm, SQ_MATCHTYPEMASKSTRING, mask);
+    sq_setnativeclosurename(vm, -1, name);
     StoreInRoot(vm, name);
 }
 

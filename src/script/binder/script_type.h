@@ -52,7 +52,8 @@ struct ScriptCall {
     /// The error for an instance whose constructor has not run.
     const char* missing_data_error = invalid_instance_error;
     Fault fault = Fault::None;
-    const char* error = nullptr; ///< Of a `BadValue`.
+    /// Of a `BadValue`; for a `WrongKind`, what the native was given where that is said as the call ends, or null.
+    const char* error = nullptr;
 };
 
 /// What the reference and the mask check know of a type.

@@ -131,21 +131,31 @@ NandResult BeginReplacement(NANDFileInfo* file)
     return NandOk;
 }
 
-/// Puts the new file of one opened to write alone in the old one's place, in one step that survives a power cut; drops
-/// it instead when a write to it failed, whose failure was reported then, or when it cannot be kept whole.
+/// Puts the new file of one opened to write alone, whose writes all succeeded, in the old one's place, in one step that
+/// survives a power cut; drops it instead when it cannot be kept whole.
 NandResult Replace(NANDFileInfo* file)
 {
     const std::string replacement = std::exchange(file->replacement_path, {});
-    const bool whole = !std::exchange(file->failed, false);
     const std::string& host_path = file->host_path;
-    if (whole && file->file.Sync() && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0)
+    if (file->file.Sync() && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0)
         return ToResult(SyncPath(host_path.substr(0, host_path.rfind('/')), O_RDONLY | O_DIRECTORY), "replace",
                         host_path);
     const int error = errno;
     file->file.Close();
     unlink(replacement.c_str());
     errno = error;
-    return whole ? FromHostError("replace", host_path) : NandOk;
+    return FromHostError("replace", host_path);
+}
+
+/// Once a write to the new file of one written alone has failed, that file can never replace the old one, and its
+/// name goes at once: a caller may stop on the failure without closing, and the medium must not keep it, filled.
+/// Writes that follow still go to it, without a name, and closing drops it.
+void Forsake(NANDFileInfo* file)
+{
+    if (!file->failed || file->replacement_path.empty())
+        return;
+    unlink(file->replacement_path.c_str());
+    file->replacement_path.clear();
 }
 
 } // namespace
@@ -235,6 +245,7 @@ int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
     const NandResult result = Write(file, from, length);
     // A file written alone that misses a part must not replace the old one.
     file->failed |= result != NandOk;
+    Forsake(file);
     return result == NandOk ? static_cast<int32_t>(length) : result;
 }
 

@@ -44,8 +44,8 @@ struct NANDFileInfo {
     uint32_t position = 0;
     /// Opened to write alone and no new file made yet: the next write starts one beside this one.
     bool replace = false;
-    /// The new file that replaces the one opened when it is closed, unless a write to it failed; empty while the
-    /// writes go to the file itself.
+    /// The new file that replaces the one opened when it is closed; empty while the writes go to the file itself, and
+    /// once a write to it failed, when it lost its name.
     std::string replacement_path;
     bool failed = false;
     std::string host_path; ///< For the messages of failures.

@@ -66,19 +66,20 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
         int failing_write; ///< 1 or 2 fails that write, 0 none.
         std::string_view seen_before_close;
         std::string_view after;
+        long files_before_close; ///< The new file beside the old one lasts only while the writes to it succeed.
     };
     const Case cases[] = {
-        Case{NandAccessRead, "", 0, "0123456789", "0123456789"},
-        Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789"},
-        Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789"},
-        Case{NandAccessWrite, "", 0, "0123456789", "0123456789"},
-        Case{NandAccessWrite, "ab", 0, "0123456789", "ab"},
-        Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789"},
-        Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789"},
+        Case{NandAccessRead, "", 0, "0123456789", "0123456789", 1},
+        Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789", 1},
+        Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789", 1},
+        Case{NandAccessWrite, "", 0, "0123456789", "0123456789", 1},
+        Case{NandAccessWrite, "ab", 0, "0123456789", "ab", 2},
+        Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789", 1},
+        Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789", 1},
     };
     // The longest name that the host takes leaves no room for more letters in the name of the new file.
     for (const std::string& name : {"a"s, std::string(NAME_MAX, 'a')})
-        for (const auto& [access, written, failing_write, seen_before_close, after] : cases) {
+        for (const auto& [access, written, failing_write, seen_before_close, after, files_before_close] : cases) {
             SCOPED_TRACE(testing::Message()
                          << name.size() << " " << int{access} << " " << written << " " << failing_write);
             std::filesystem::remove_all(FlashPath("home"));
@@ -95,6 +96,7 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
             EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
             EXPECT_EQ(std::string_view(seen), seen_before_close);
             EXPECT_EQ(NANDClose(&reader), NandOk);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), files_before_close);
 
             EXPECT_EQ(NANDClose(&file), NandOk);
             EXPECT_EQ(ReadFlashFile("home/" + name), after);
@@ -110,28 +112,32 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
     const std::string newer(800, 'n');
     // A write beyond this many bytes fails as on a full medium.
     constexpr rlim_t medium_size = 640;
-    // The writes go on after one fails, as a caller that does not look may do.
-    const auto write_then_close = [&] {
+    // The writes go on after one fails, as a caller that does not look may do, or stop there without a close, as the
+    // console does on the flash's error.
+    const auto write_then_close = [&](bool stops) {
         if (NANDOpen("a", &file, NandAccessWrite) != NandOk)
             std::_Exit(1);
         bool failed = false;
-        for (size_t done = 0; done < newer.size(); done += nand_transfer_unit)
+        for (size_t done = 0; done < newer.size() && !(failed && stops); done += nand_transfer_unit)
             failed |= NANDWrite(&file, newer.data() + done, nand_transfer_unit) != nand_transfer_unit;
-        std::_Exit(NANDClose(&file) != NandOk ? 3 : failed ? 2 : 0);
+        std::_Exit(failed && stops ? 2 : NANDClose(&file) != NandOk ? 3 : failed ? 2 : 0);
+    };
+    const auto fill_medium = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {medium_size, medium_size};
+        setrlimit(RLIMIT_FSIZE, &limit);
     };
     struct Cut {
         std::function<void()> begin;
+        bool stops;
         std::function<bool(int)> ends;
         const char* message;
+        long files_left; ///< Only a kill leaves the new file beside the old one, for the next start to remove.
     };
     const Cut cuts[] = {
-        {[] { console::KillAtFlashCall(4); }, testing::KilledBySignal(SIGKILL), ""},
-        {[] {
-             std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit = {medium_size, medium_size};
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         testing::ExitedWithCode(2), "cannot write .*: File too large"},
+        {[] { console::KillAtFlashCall(4); }, false, testing::KilledBySignal(SIGKILL), "", 2},
+        {fill_medium, false, testing::ExitedWithCode(2), "cannot write .*: File too large", 1},
+        {fill_medium, true, testing::ExitedWithCode(2), "cannot write .*: File too large", 1},
         // The file opens, but no new one can be made beside it.
         {[] {
              const int next = dup(STDERR_FILENO);
@@ -139,12 +145,14 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
              const rlimit limit = {rlim_t(next) + 1, rlim_t(next) + 1};
              setrlimit(RLIMIT_NOFILE, &limit);
          },
-         testing::ExitedWithCode(2), "cannot make a new file beside .*: Too many open files"},
+         false, testing::ExitedWithCode(2), "cannot make a new file beside .*: Too many open files", 1},
     };
-    for (const auto& [begin, ends, message] : cuts) {
+    for (const auto& [begin, stops, ends, message, files_left] : cuts) {
+        std::filesystem::remove_all(FlashPath("home"));
         WriteFlashFile("home/a", old);
-        EXPECT_EXIT((begin(), write_then_close()), ends, message);
+        EXPECT_EXIT((begin(), write_then_close(stops)), ends, message);
         EXPECT_TRUE(ReadFlashFile("home/a") == old) << message;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), files_left) << message;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "support/bindings/binding_test.h"
 #include "support/foundation/log_capture.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <span>
 
@@ -308,6 +310,20 @@ TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)
     EXPECT_EQ(ReadFlashFile("home/new.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
     WriteFlashFile("home/odd.nml", "<NML=1.0>\n<SaveSlotsForPlayers>\n ");
     Expect({{R"(MetafileLoad(MetafileNew(), "nand:odd.nml"))", "false"}});
+
+    // A folder or a pipe is refused, and the game goes on: a pipe included from the disc does not block either.
+    std::filesystem::create_directory(FlashPath("home/folder"));
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo(DiscPath("pipe").c_str(), 0666), 0);
+    WriteDiscFile("piped.nml", R"(<NML=1.0><A=#include("disc:pipe")><B>)");
+    const LogCapture log;
+    Expect({
+        {R"([FileExists("nand:folder"), MetafileLoad(MetafileNew(), "nand:folder")])", "[false, false]"},
+        {R"([FileExists("nand:pipe"), MetafileLoad(MetafileNew(), "nand:pipe")])", "[false, false]"},
+        {R"(g <- MetafileNew(); return [MetafileLoad(g, "disc:piped.nml"), MetafileGetRoots(g).map(MetatagGetName)])",
+         "[true, [A, B]]"},
+    });
+    EXPECT_TRUE(log.Contains("Failed to include external NML file 'disc:pipe' from file 'disc:piped.nml'."));
 }
 
 } // namespace

@@ -87,13 +87,21 @@ NandResult ToResult(bool succeeded, const char* action, const std::string& host_
     return succeeded ? NandOk : FromHostError(action, host_path);
 }
 
-/// HostFile turns away what is not a regular file with EACCES, which alone would blame the permissions.
-const char* DescribeOpenError(const std::string& host_path, int error)
+/// What is at the host path when it is there but is no regular file, such as a folder or a pipe; nothing otherwise.
+std::optional<const char*> DescribeOtherThanFile(const std::string& host_path)
 {
     struct stat status = {};
-    if (error != EACCES || stat(host_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
-        return std::strerror(error);
+    if (stat(host_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::nullopt;
     return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
+/// What is there but is no file is no file to the console, which would otherwise stop on it; the host is still told
+/// what it is.
+NandResult ReportOtherThanFile(const std::string& host_path, const char* what)
+{
+    std::fprintf(stderr, "kestrova: cannot open %s: %s\n", host_path.c_str(), what);
+    return NandNoSuchFile;
 }
 
 int ToOpenFlags(uint8_t access)
@@ -194,10 +202,15 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     file->replacement_path.clear();
     file->failed = false;
     file->host_path = *host_path;
+    // Looked at first, so that no device is opened; HostFile turns away what takes its place before the opening.
+    if (const auto other = DescribeOtherThanFile(*host_path))
+        return ReportOtherThanFile(*host_path, *other);
     if (file->file.Open(*host_path, ToOpenFlags(access)))
         return NandOk;
     const int error = errno;
-    return Report(FromHostError(error), "open", *host_path, DescribeOpenError(*host_path, error));
+    if (const auto other = DescribeOtherThanFile(*host_path))
+        return ReportOtherThanFile(*host_path, *other);
+    return Report(FromHostError(error), "open", *host_path, std::strerror(error));
 }
 
 NandResult NANDClose(NANDFileInfo* file)

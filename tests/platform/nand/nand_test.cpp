@@ -160,7 +160,12 @@ TEST_F(Flash, OnlyAMissingFileLooksHarmless)
 {
     WriteFlashFile("home/folder/a", "x");
     EXPECT_EQ(NANDDelete("none"), NandNoSuchFile);
-    EXPECT_EQ(NANDOpen("folder", &file, NandAccessRead), NandAccessDenied);
+    // What is there but is no file, such as a folder or a pipe, opens as no file, and a pipe does not block.
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    for (const char* other : {"folder", "pipe"})
+        for (const int access :
+             std::initializer_list<int>{NandAccessRead, NandAccessWrite, NandAccessRead | NandAccessWrite})
+            EXPECT_EQ(NANDOpen(other, &file, uint8_t(access)), NandNoSuchFile) << other << " " << access;
     EXPECT_EQ(NANDCreate("folder/a", 0, 0), NandAccessDenied);
     EXPECT_EQ(NANDCreate("none/a", 0, 0), NandAccessDenied);
     EXPECT_EQ(NANDMove("folder/a", "/none"), NandAccessDenied);

@@ -75,11 +75,25 @@ NandResult Report(NandResult result, const char* action, const std::string& host
     return result;
 }
 
+/// A read-only medium refuses every change, even to a file that is not there, so it is the folder that is named.
+NandResult ReportReadOnly()
+{
+    std::fprintf(stderr, "kestrova: the save folder %s is read-only\n", console::GetConfig().flash_root.c_str());
+    return NandAccessDenied;
+}
+
+/// The failure `error` of a host call, reported.
+NandResult ReportHostError(int error, const char* action, const std::string& host_path)
+{
+    if (error == EROFS)
+        return ReportReadOnly();
+    return Report(FromHostError(error), action, host_path, std::strerror(error));
+}
+
 /// The failure of a host call that left its cause in `errno`, reported.
 NandResult FromHostError(const char* action, const std::string& host_path)
 {
-    const int error = errno;
-    return Report(FromHostError(error), action, host_path, std::strerror(error));
+    return ReportHostError(errno, action, host_path);
 }
 
 NandResult ToResult(bool succeeded, const char* action, const std::string& host_path)
@@ -183,8 +197,9 @@ NandResult NANDInit()
         std::filesystem::create_directory(folder = root / "tmp", error);
     if (!error)
         return NandOk;
-    const NandResult result = error.value() == ENOENT ? NandAccessDenied : FromHostError(error.value());
-    return Report(result, "make the folder", folder, error.message().c_str());
+    if (error.value() == ENOENT)
+        return Report(NandAccessDenied, "make the folder", folder, error.message().c_str());
+    return ReportHostError(error.value(), "make the folder", folder);
 }
 
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
@@ -210,7 +225,7 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     const int error = errno;
     if (const auto other = DescribeOtherThanFile(*host_path))
         return ReportOtherThanFile(*host_path, *other);
-    return Report(FromHostError(error), "open", *host_path, std::strerror(error));
+    return ReportHostError(error, "open", *host_path);
 }
 
 NandResult NANDClose(NANDFileInfo* file)
@@ -283,8 +298,9 @@ NandResult NANDCreate(const char* path, uint8_t /*permissions*/, uint8_t /*attri
         return NandOk;
     // What is missing here is a folder, and that must not pass for harmless.
     const int error = errno;
-    const NandResult result = error == ENOENT ? NandAccessDenied : FromHostError(error);
-    return Report(result, "create", *host_path, std::strerror(error));
+    if (error == ENOENT)
+        return Report(NandAccessDenied, "create", *host_path, std::strerror(error));
+    return ReportHostError(error, "create", *host_path);
 }
 
 NandResult NANDDelete(const char* path)

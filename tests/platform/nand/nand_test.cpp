@@ -3,13 +3,17 @@
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -17,6 +21,33 @@
 using namespace std::string_literals;
 
 namespace {
+
+/// Has this process, a child of the test's, see `folder` read-only, as though on a read-only medium. It becomes root of
+/// a user namespace first when it is not root.
+bool MakeReadOnly(const std::string& folder)
+{
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    const auto write_to = [](const char* path, const std::string& text) {
+        FILE* file = std::fopen(path, "w");
+        return file && std::fputs(text.c_str(), file) >= 0 && std::fclose(file) == 0;
+    };
+    if (user != 0 && (unshare(CLONE_NEWUSER) != 0 || !write_to("/proc/self/setgroups", "deny") ||
+                      !write_to("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+                      !write_to("/proc/self/gid_map", "0 " + std::to_string(group) + " 1")))
+        return false;
+    // The flags that the folder's mount has must be kept: a user namespace may not drop them.
+    struct statvfs medium = {};
+    if (statvfs(folder.c_str(), &medium) != 0)
+        return false;
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    flags |= (medium.f_flag & ST_NOSUID) != 0 ? MS_NOSUID : 0;
+    flags |= (medium.f_flag & ST_NODEV) != 0 ? MS_NODEV : 0;
+    flags |= (medium.f_flag & ST_NOEXEC) != 0 ? MS_NOEXEC : 0;
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+           mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+}
 
 class Flash : public ConsoleTest {
 protected:
@@ -197,6 +228,21 @@ TEST_F(Flash, AFailureOfTheHostNamesItsPathAndCause)
         EXPECT_LT(call(), 0) << message;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), message.empty() ? "" : "kestrova: cannot " + message + "\n");
     }
+
+    // On a read-only medium, every change fails for the same reason, which is not the file it was to change.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    WriteFlashFile("tmp/old", "x");
+    const auto change_read_only_flash = [this] {
+        NANDFileInfo save;
+        std::filesystem::remove_all(FlashPath("home"));
+        const bool denied = MakeReadOnly(console::GetConfig().flash_root) && NANDInit() == NandAccessDenied &&
+                            NANDDelete("/tmp/savefile.dat") == NandAccessDenied &&
+                            NANDCreate("/tmp/savefile.dat", 0, 0) == NandAccessDenied &&
+                            NANDOpen("/tmp/old", &save, NandAccessWrite) == NandAccessDenied;
+        std::_Exit(denied ? 0 : 1);
+    };
+    EXPECT_EXIT(change_read_only_flash(), testing::ExitedWithCode(0),
+                "^(kestrova: the save folder " + FlashPath().string() + " is read-only\n){4}$");
 
     WriteHostFile(ScratchPath("file"), "a file, where a folder should be");
     console::Config config;

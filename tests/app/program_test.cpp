@@ -14,6 +14,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 /// Limits the size of the files that this process, and the programs it starts, write while it lives. A write that would
 /// pass the limit fails.
@@ -299,7 +300,8 @@ TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
     EXPECT_THAT(outcome.errors, HasSubstr(GetPath("flash/home").string() + ": Not a directory\n"));
 }
 
-TEST_F(ProgramTest, AnUnusableSaveShowsTheConsolesMessageAndNamesTheHostsCause)
+// A save that is there but is no file, such as a folder or a pipe, is as though there were none: the game goes on.
+TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
 {
     PutProject("function OnSetup(project) { WiiSaveInit(1, 1024, 1); WiiSaveExists() }");
     const std::pair<std::function<void(const std::string&)>, const char*> saves[] = {
@@ -312,8 +314,8 @@ TEST_F(ProgramTest, AnUnusableSaveShowsTheConsolesMessageAndNamesTheHostsCause)
         std::filesystem::create_directories(GetSavePath(""));
         make(path);
         const Outcome outcome = Play(skip_notice + "5000 power");
-        EXPECT_EQ(outcome.status, 1) << cause;
-        EXPECT_THAT(outcome.errors, HasSubstr("Could not access the Wii System Memory."));
+        EXPECT_EQ(outcome.status, 0) << cause;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Could not access the Wii System Memory.")));
         EXPECT_THAT(outcome.errors, HasSubstr("kestrova: cannot open " + path + ": " + cause + "\n"));
     }
 }

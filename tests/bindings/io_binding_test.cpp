@@ -1,8 +1,11 @@
+#include "foundation/nml/parser.h"
 #include "platform/input/controllers.h"
 #include "platform/os/time.h"
 #include "shell/input/interface.h"
 #include "support/bindings/binding_test.h"
 #include "support/foundation/log_capture.h"
+
+#include <sys/stat.h>
 
 #include <map>
 #include <span>
@@ -308,6 +311,28 @@ TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)
     EXPECT_EQ(ReadFlashFile("home/new.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
     WriteFlashFile("home/odd.nml", "<NML=1.0>\n<SaveSlotsForPlayers>\n ");
     Expect({{R"(MetafileLoad(MetafileNew(), "nand:odd.nml"))", "false"}});
+
+    // A file larger than the memory is measured and refused, not read, and so is a folder or a pipe, and the game goes
+    // on: a pipe included from the disc does not block either.
+    constexpr std::uintmax_t huge = std::uintmax_t{1} << 30;
+    WriteFlashFile("home/huge.nml", "");
+    std::filesystem::resize_file(FlashPath("home/huge.nml"), huge);
+    std::filesystem::create_directory(FlashPath("home/folder"));
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo(DiscPath("pipe").c_str(), 0666), 0);
+    WriteDiscFile("piped.nml", R"(<NML=1.0><A=#include("disc:pipe")><B>)");
+    const LogCapture log;
+    Expect({
+        {R"(MetafileLoad(MetafileNew(), "nand:huge.nml"))", "false"},
+        {R"([FileExists("nand:folder"), MetafileLoad(MetafileNew(), "nand:folder")])", "[false, false]"},
+        {R"([FileExists("nand:pipe"), MetafileLoad(MetafileNew(), "nand:pipe")])", "[false, false]"},
+        {R"(g <- MetafileNew(); return [MetafileLoad(g, "disc:piped.nml"), MetafileGetRoots(g).map(MetatagGetName)])",
+         "[true, [A, B]]"},
+    });
+    EXPECT_TRUE(log.Contains("File 'nand:huge.nml' holds " + std::to_string(huge) + " byte(s), more than the " +
+                             std::to_string(nMetaParser::max_expansion) + " byte(s) that one load may read."))
+        << log.GetText();
+    EXPECT_TRUE(log.Contains("Failed to include external NML file 'disc:pipe' from file 'disc:piped.nml'."));
 }
 
 } // namespace

@@ -481,15 +481,27 @@ bool ReadDocument(std::string_view text, nMetaFile& file, const Origin& origin)
     return true;
 }
 
-/// An included file counts its size against what is left of the budget before it is read, so that one too large for
-/// the memory fails as an include.
+bool IsOnFlash(const nString& path)
+{
+    nIOBaseFS* filesystem = nullptr;
+    const char* rest = nullptr;
+    return nStream::DispatchURI(path.View().data(), &filesystem, &rest) && filesystem == nStream::GetSaveFilesystem();
+}
+
+/// A file is measured before it is read, so that one too large for the memory fails to load instead of stopping the
+/// program. An included file counts its size against what is left of the budget; a file loaded from the flash, which
+/// holds what the player left there, against the whole budget, which it does not spend.
 bool IsAffordable(const nString& path, std::uint32_t size, const Origin& origin)
 {
     const std::size_t remaining = origin.budget.GetRemaining();
-    if (!origin.IsIncluded() || origin.budget.Spend(size))
+    if (origin.IsIncluded() ? origin.budget.Spend(size) : !IsOnFlash(path) || size <= remaining)
         return true;
-    LOG_ERROR << "Included file '" << path << "' holds " << size << " byte(s), more than the " << remaining
-              << " byte(s) left to the files that one load includes.";
+    if (origin.IsIncluded())
+        LOG_ERROR << "Included file '" << path << "' holds " << size << " byte(s), more than the " << remaining
+                  << " byte(s) left to the files that one load includes.";
+    else
+        LOG_ERROR << "File '" << path << "' holds " << size << " byte(s), more than the " << remaining
+                  << " byte(s) that one load may read.";
     return false;
 }
 

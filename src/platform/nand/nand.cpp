@@ -75,11 +75,25 @@ NandResult Report(NandResult result, const char* action, const std::string& host
     return result;
 }
 
+/// A read-only medium refuses every change, even to a file that is not there, so it is the folder that is named.
+NandResult ReportReadOnly()
+{
+    std::fprintf(stderr, "kestrova: the save folder %s is read-only\n", console::GetConfig().flash_root.c_str());
+    return NandAccessDenied;
+}
+
+/// The failure `error` of a host call, reported.
+NandResult ReportHostError(int error, const char* action, const std::string& host_path)
+{
+    if (error == EROFS)
+        return ReportReadOnly();
+    return Report(FromHostError(error), action, host_path, std::strerror(error));
+}
+
 /// The failure of a host call that left its cause in `errno`, reported.
 NandResult FromHostError(const char* action, const std::string& host_path)
 {
-    const int error = errno;
-    return Report(FromHostError(error), action, host_path, std::strerror(error));
+    return ReportHostError(errno, action, host_path);
 }
 
 NandResult ToResult(bool succeeded, const char* action, const std::string& host_path)
@@ -87,13 +101,21 @@ NandResult ToResult(bool succeeded, const char* action, const std::string& host_
     return succeeded ? NandOk : FromHostError(action, host_path);
 }
 
-/// HostFile turns away what is not a regular file with EACCES, which alone would blame the permissions.
-const char* DescribeOpenError(const std::string& host_path, int error)
+/// What is at the host path when it is there but is no regular file, such as a folder or a pipe; nothing otherwise.
+std::optional<const char*> DescribeOtherThanFile(const std::string& host_path)
 {
     struct stat status = {};
-    if (error != EACCES || stat(host_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
-        return std::strerror(error);
+    if (stat(host_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::nullopt;
     return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
+/// What is there but is no file is no file to the console, which would otherwise stop on it; the host is still told
+/// what it is.
+NandResult ReportOtherThanFile(const std::string& host_path, const char* what)
+{
+    std::fprintf(stderr, "kestrova: cannot open %s: %s\n", host_path.c_str(), what);
+    return NandNoSuchFile;
 }
 
 int ToOpenFlags(uint8_t access)
@@ -131,21 +153,31 @@ NandResult BeginReplacement(NANDFileInfo* file)
     return NandOk;
 }
 
-/// Puts the new file of one opened to write alone in the old one's place, in one step that survives a power cut; drops
-/// it instead when a write to it failed, whose failure was reported then, or when it cannot be kept whole.
+/// Puts the new file of one opened to write alone, whose writes all succeeded, in the old one's place, in one step that
+/// survives a power cut; drops it instead when it cannot be kept whole.
 NandResult Replace(NANDFileInfo* file)
 {
     const std::string replacement = std::exchange(file->replacement_path, {});
-    const bool whole = !std::exchange(file->failed, false);
     const std::string& host_path = file->host_path;
-    if (whole && file->file.Sync() && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0)
+    if (file->file.Sync() && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0)
         return ToResult(SyncPath(host_path.substr(0, host_path.rfind('/')), O_RDONLY | O_DIRECTORY), "replace",
                         host_path);
     const int error = errno;
     file->file.Close();
     unlink(replacement.c_str());
     errno = error;
-    return whole ? FromHostError("replace", host_path) : NandOk;
+    return FromHostError("replace", host_path);
+}
+
+/// Once a write to the new file of one written alone has failed, that file can never replace the old one, and its
+/// name goes at once: a caller may stop on the failure without closing, and the medium must not keep it, filled.
+/// Writes that follow still go to it, without a name, and closing drops it.
+void Forsake(NANDFileInfo* file)
+{
+    if (!file->failed || file->replacement_path.empty())
+        return;
+    unlink(file->replacement_path.c_str());
+    file->replacement_path.clear();
 }
 
 } // namespace
@@ -165,8 +197,9 @@ NandResult NANDInit()
         std::filesystem::create_directory(folder = root / "tmp", error);
     if (!error)
         return NandOk;
-    const NandResult result = error.value() == ENOENT ? NandAccessDenied : FromHostError(error.value());
-    return Report(result, "make the folder", folder, error.message().c_str());
+    if (error.value() == ENOENT)
+        return Report(NandAccessDenied, "make the folder", folder, error.message().c_str());
+    return ReportHostError(error.value(), "make the folder", folder);
 }
 
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
@@ -184,10 +217,15 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     file->replacement_path.clear();
     file->failed = false;
     file->host_path = *host_path;
+    // Looked at first, so that no device is opened; HostFile turns away what takes its place before the opening.
+    if (const auto other = DescribeOtherThanFile(*host_path))
+        return ReportOtherThanFile(*host_path, *other);
     if (file->file.Open(*host_path, ToOpenFlags(access)))
         return NandOk;
     const int error = errno;
-    return Report(FromHostError(error), "open", *host_path, DescribeOpenError(*host_path, error));
+    if (const auto other = DescribeOtherThanFile(*host_path))
+        return ReportOtherThanFile(*host_path, *other);
+    return ReportHostError(error, "open", *host_path);
 }
 
 NandResult NANDClose(NANDFileInfo* file)
@@ -235,6 +273,7 @@ int32_t NANDWrite(NANDFileInfo* file, const void* from, uint32_t length)
     const NandResult result = Write(file, from, length);
     // A file written alone that misses a part must not replace the old one.
     file->failed |= result != NandOk;
+    Forsake(file);
     return result == NandOk ? static_cast<int32_t>(length) : result;
 }
 
@@ -259,8 +298,9 @@ NandResult NANDCreate(const char* path, uint8_t /*permissions*/, uint8_t /*attri
         return NandOk;
     // What is missing here is a folder, and that must not pass for harmless.
     const int error = errno;
-    const NandResult result = error == ENOENT ? NandAccessDenied : FromHostError(error);
-    return Report(result, "create", *host_path, std::strerror(error));
+    if (error == ENOENT)
+        return Report(NandAccessDenied, "create", *host_path, std::strerror(error));
+    return ReportHostError(error, "create", *host_path);
 }
 
 NandResult NANDDelete(const char* path)

@@ -44,8 +44,8 @@ struct NANDFileInfo {
     uint32_t position = 0;
     /// Opened to write alone and no new file made yet: the next write starts one beside this one.
     bool replace = false;
-    /// The new file that replaces the one opened when it is closed, unless a write to it failed; empty while the
-    /// writes go to the file itself.
+    /// The new file that replaces the one opened when it is closed; empty while the writes go to the file itself, and
+    /// once a write to it failed, when it lost its name.
     std::string replacement_path;
     bool failed = false;
     std::string host_path; ///< For the messages of failures.
@@ -55,7 +55,8 @@ struct NANDFileInfo {
 /// even in "/tmp": the player may have chosen a folder that is in use.
 NandResult NANDInit();
 
-/// Opens an existing file at its start; it is not created. `access` holds NandAccess bits: opened to write alone, what
+/// Opens an existing file at its start; it is not created. What is there but is no regular file, such as a folder or a
+/// pipe, is no file: NandNoSuchFile, and it is not opened. `access` holds NandAccess bits: opened to write alone, what
 /// is written goes to a new file beside it, which replaces it in one step when it is closed, so that until then, and
 /// for ever when a write fails, is never done or the program is killed, the file keeps what it held; reading and
 /// writing together writes in the file itself and keeps the rest.

@@ -6,6 +6,7 @@
 #include "support/platform/console_test.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -48,6 +49,15 @@ TEST_F(FlashFiles, MoveWholeUnitsFromTheStart)
     EXPECT_EQ(nStream::FileLoad("nand:odd").data(), nullptr);
     EXPECT_FALSE(nStream::TestFileExists("nand:missing"));
     EXPECT_FALSE(stream.OpenWrite("nand:missing"));
+    // What is there but is no file, such as a folder or a pipe, is as though missing.
+    std::filesystem::create_directory(FlashPath("home/folder"));
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    for (const char* other : {"nand:folder", "nand:pipe"}) {
+        EXPECT_FALSE(nStream::TestFileExists(other)) << other;
+        EXPECT_FALSE(stream.OpenRead(other)) << other;
+        EXPECT_FALSE(stream.OpenWrite(other)) << other;
+        EXPECT_EQ(nStream::FileLoad(other).data(), nullptr) << other;
+    }
     EXPECT_THAT(errors, IsEmpty());
 }
 

@@ -3,13 +3,17 @@
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -17,6 +21,33 @@
 using namespace std::string_literals;
 
 namespace {
+
+/// Has this process, a child of the test's, see `folder` read-only, as though on a read-only medium. It becomes root of
+/// a user namespace first when it is not root.
+bool MakeReadOnly(const std::string& folder)
+{
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    const auto write_to = [](const char* path, const std::string& text) {
+        FILE* file = std::fopen(path, "w");
+        return file && std::fputs(text.c_str(), file) >= 0 && std::fclose(file) == 0;
+    };
+    if (user != 0 && (unshare(CLONE_NEWUSER) != 0 || !write_to("/proc/self/setgroups", "deny") ||
+                      !write_to("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+                      !write_to("/proc/self/gid_map", "0 " + std::to_string(group) + " 1")))
+        return false;
+    // The flags that the folder's mount has must be kept: a user namespace may not drop them.
+    struct statvfs medium = {};
+    if (statvfs(folder.c_str(), &medium) != 0)
+        return false;
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    flags |= (medium.f_flag & ST_NOSUID) != 0 ? MS_NOSUID : 0;
+    flags |= (medium.f_flag & ST_NODEV) != 0 ? MS_NODEV : 0;
+    flags |= (medium.f_flag & ST_NOEXEC) != 0 ? MS_NOEXEC : 0;
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+           mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+}
 
 class Flash : public ConsoleTest {
 protected:
@@ -66,19 +97,20 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
         int failing_write; ///< 1 or 2 fails that write, 0 none.
         std::string_view seen_before_close;
         std::string_view after;
+        long files_before_close; ///< The new file beside the old one lasts only while the writes to it succeed.
     };
     const Case cases[] = {
-        Case{NandAccessRead, "", 0, "0123456789", "0123456789"},
-        Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789"},
-        Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789"},
-        Case{NandAccessWrite, "", 0, "0123456789", "0123456789"},
-        Case{NandAccessWrite, "ab", 0, "0123456789", "ab"},
-        Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789"},
-        Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789"},
+        Case{NandAccessRead, "", 0, "0123456789", "0123456789", 1},
+        Case{NandAccessRead | NandAccessWrite, "ab", 0, "ab23456789", "ab23456789", 1},
+        Case{NandAccessRead | NandAccessWrite, "ab", 2, "a123456789", "a123456789", 1},
+        Case{NandAccessWrite, "", 0, "0123456789", "0123456789", 1},
+        Case{NandAccessWrite, "ab", 0, "0123456789", "ab", 2},
+        Case{NandAccessWrite, "ab", 1, "0123456789", "0123456789", 1},
+        Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789", 1},
     };
     // The longest name that the host takes leaves no room for more letters in the name of the new file.
     for (const std::string& name : {"a"s, std::string(NAME_MAX, 'a')})
-        for (const auto& [access, written, failing_write, seen_before_close, after] : cases) {
+        for (const auto& [access, written, failing_write, seen_before_close, after, files_before_close] : cases) {
             SCOPED_TRACE(testing::Message()
                          << name.size() << " " << int{access} << " " << written << " " << failing_write);
             std::filesystem::remove_all(FlashPath("home"));
@@ -95,6 +127,7 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
             EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
             EXPECT_EQ(std::string_view(seen), seen_before_close);
             EXPECT_EQ(NANDClose(&reader), NandOk);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), files_before_close);
 
             EXPECT_EQ(NANDClose(&file), NandOk);
             EXPECT_EQ(ReadFlashFile("home/" + name), after);
@@ -110,28 +143,32 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
     const std::string newer(800, 'n');
     // A write beyond this many bytes fails as on a full medium.
     constexpr rlim_t medium_size = 640;
-    // The writes go on after one fails, as a caller that does not look may do.
-    const auto write_then_close = [&] {
+    // The writes go on after one fails, as a caller that does not look may do, or stop there without a close, as the
+    // console does on the flash's error.
+    const auto write_then_close = [&](bool stops) {
         if (NANDOpen("a", &file, NandAccessWrite) != NandOk)
             std::_Exit(1);
         bool failed = false;
-        for (size_t done = 0; done < newer.size(); done += nand_transfer_unit)
+        for (size_t done = 0; done < newer.size() && !(failed && stops); done += nand_transfer_unit)
             failed |= NANDWrite(&file, newer.data() + done, nand_transfer_unit) != nand_transfer_unit;
-        std::_Exit(NANDClose(&file) != NandOk ? 3 : failed ? 2 : 0);
+        std::_Exit(failed && stops ? 2 : NANDClose(&file) != NandOk ? 3 : failed ? 2 : 0);
+    };
+    const auto fill_medium = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {medium_size, medium_size};
+        setrlimit(RLIMIT_FSIZE, &limit);
     };
     struct Cut {
         std::function<void()> begin;
+        bool stops;
         std::function<bool(int)> ends;
         const char* message;
+        long files_left; ///< Only a kill leaves the new file beside the old one, for the next start to remove.
     };
     const Cut cuts[] = {
-        {[] { console::KillAtFlashCall(4); }, testing::KilledBySignal(SIGKILL), ""},
-        {[] {
-             std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit = {medium_size, medium_size};
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         testing::ExitedWithCode(2), "cannot write .*: File too large"},
+        {[] { console::KillAtFlashCall(4); }, false, testing::KilledBySignal(SIGKILL), "", 2},
+        {fill_medium, false, testing::ExitedWithCode(2), "cannot write .*: File too large", 1},
+        {fill_medium, true, testing::ExitedWithCode(2), "cannot write .*: File too large", 1},
         // The file opens, but no new one can be made beside it.
         {[] {
              const int next = dup(STDERR_FILENO);
@@ -139,12 +176,14 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
              const rlimit limit = {rlim_t(next) + 1, rlim_t(next) + 1};
              setrlimit(RLIMIT_NOFILE, &limit);
          },
-         testing::ExitedWithCode(2), "cannot make a new file beside .*: Too many open files"},
+         false, testing::ExitedWithCode(2), "cannot make a new file beside .*: Too many open files", 1},
     };
-    for (const auto& [begin, ends, message] : cuts) {
+    for (const auto& [begin, stops, ends, message, files_left] : cuts) {
+        std::filesystem::remove_all(FlashPath("home"));
         WriteFlashFile("home/a", old);
-        EXPECT_EXIT((begin(), write_then_close()), ends, message);
+        EXPECT_EXIT((begin(), write_then_close(stops)), ends, message);
         EXPECT_TRUE(ReadFlashFile("home/a") == old) << message;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), files_left) << message;
     }
 }
 
@@ -152,7 +191,12 @@ TEST_F(Flash, OnlyAMissingFileLooksHarmless)
 {
     WriteFlashFile("home/folder/a", "x");
     EXPECT_EQ(NANDDelete("none"), NandNoSuchFile);
-    EXPECT_EQ(NANDOpen("folder", &file, NandAccessRead), NandAccessDenied);
+    // What is there but is no file, such as a folder or a pipe, opens as no file, and a pipe does not block.
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    for (const char* other : {"folder", "pipe"})
+        for (const int access :
+             std::initializer_list<int>{NandAccessRead, NandAccessWrite, NandAccessRead | NandAccessWrite})
+            EXPECT_EQ(NANDOpen(other, &file, uint8_t(access)), NandNoSuchFile) << other << " " << access;
     EXPECT_EQ(NANDCreate("folder/a", 0, 0), NandAccessDenied);
     EXPECT_EQ(NANDCreate("none/a", 0, 0), NandAccessDenied);
     EXPECT_EQ(NANDMove("folder/a", "/none"), NandAccessDenied);
@@ -184,6 +228,21 @@ TEST_F(Flash, AFailureOfTheHostNamesItsPathAndCause)
         EXPECT_LT(call(), 0) << message;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), message.empty() ? "" : "kestrova: cannot " + message + "\n");
     }
+
+    // On a read-only medium, every change fails for the same reason, which is not the file it was to change.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    WriteFlashFile("tmp/old", "x");
+    const auto change_read_only_flash = [this] {
+        NANDFileInfo save;
+        std::filesystem::remove_all(FlashPath("home"));
+        const bool denied = MakeReadOnly(console::GetConfig().flash_root) && NANDInit() == NandAccessDenied &&
+                            NANDDelete("/tmp/savefile.dat") == NandAccessDenied &&
+                            NANDCreate("/tmp/savefile.dat", 0, 0) == NandAccessDenied &&
+                            NANDOpen("/tmp/old", &save, NandAccessWrite) == NandAccessDenied;
+        std::_Exit(denied ? 0 : 1);
+    };
+    EXPECT_EXIT(change_read_only_flash(), testing::ExitedWithCode(0),
+                "^(kestrova: the save folder " + FlashPath().string() + " is read-only\n){4}$");
 
     WriteHostFile(ScratchPath("file"), "a file, where a folder should be");
     console::Config config;

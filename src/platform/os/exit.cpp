@@ -28,7 +28,8 @@ struct Catcher {
 
 Catcher* catcher = nullptr;
 std::atomic<bool> stopped = false;
-int success_status = EXIT_SUCCESS;
+/// Atomic, since a signal handler or another host thread may leave with it.
+std::atomic<int> success_status = EXIT_SUCCESS;
 void (*stop_screen)(const Exit&) = nullptr;
 
 void* RunBody(void* running)
@@ -53,7 +54,7 @@ bool IsCaught()
 {
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
-    _exit(status == EXIT_SUCCESS ? success_status : status);
+    _exit(status == EXIT_SUCCESS ? success_status.load() : status);
 }
 
 [[noreturn]] void Leave(ExitReason reason)
@@ -174,6 +175,11 @@ namespace console {
 void FailAtExit(int status)
 {
     success_status = status;
+}
+
+void LeaveAtOnce()
+{
+    _exit(success_status);
 }
 
 void SetStopScreen(void (*show)(const Exit&))

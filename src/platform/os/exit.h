@@ -39,6 +39,10 @@ inline constexpr int bad_usage_status = 2;
 /// game could not be done. The game goes on.
 void FailAtExit(int status);
 
+/// Ends the process where it stands, without the power-off hooks, with the status of a power-off: 0 unless FailAtExit
+/// said otherwise. Any host thread, and a signal handler, may call it.
+[[noreturn]] void LeaveAtOnce();
+
 enum class ExitReason : uint8_t { Panic, Fatal, Restart, Shutdown, Menu, DataManager, ManualViewer };
 
 /// How the game ended.

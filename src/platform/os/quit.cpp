@@ -5,11 +5,9 @@
 #include "platform/tv/window.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace console {
@@ -37,7 +35,7 @@ void RequestQuit()
 void RequestQuitFromOutside()
 {
     if (NoteRequest())
-        _exit(EXIT_SUCCESS);
+        LeaveAtOnce();
 }
 
 void CatchQuitSignals()

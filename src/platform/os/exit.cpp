@@ -28,6 +28,7 @@ struct Catcher {
 
 Catcher* catcher = nullptr;
 std::atomic<bool> stopped = false;
+bool restarting = false;
 /// Atomic, since a signal handler or another host thread may leave with it.
 std::atomic<int> success_status = EXIT_SUCCESS;
 void (*stop_screen)(const Exit&) = nullptr;
@@ -111,6 +112,7 @@ void PrintLineAsUtf8(std::string_view text)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    restarting = true;
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
     execv("/proc/self/exe", argv.data());
@@ -190,6 +192,11 @@ void SetStopScreen(void (*show)(const Exit&))
 bool HasStopped()
 {
     return stopped;
+}
+
+bool IsRestarting()
+{
+    return restarting;
 }
 
 std::optional<Exit> CatchExit(std::function<void()> body)

@@ -63,6 +63,10 @@ void SetStopScreen(void (*show)(const Exit&));
 /// Whether a panic or a fatal stop has ended the game. Any host thread may ask.
 bool HasStopped();
 
+/// Whether the process is about to run the program again, for a power-off hook that leaves word for the next run in
+/// the environment.
+bool IsRestarting();
+
 /// Runs `body` on a thread of the caller's priority and reports how it left the game, or nothing if it returned. The
 /// process lives on: the body, and the thread that left if it is another, are abandoned where they stand, and neither
 /// the stop screen nor the power-off hooks run.

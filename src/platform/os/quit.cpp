@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace console {
@@ -16,6 +17,12 @@ namespace {
 constexpr std::chrono::milliseconds window_poll_interval(20);
 
 std::atomic<bool> requested = false;
+std::optional<OSTime> quit_time;
+
+bool HasQuitTimeCome()
+{
+    return quit_time && PeekTime() >= *quit_time;
+}
 
 /// True when it is not the first.
 bool NoteRequest()
@@ -49,8 +56,13 @@ void CatchQuitSignals()
 
 void AwaitQuitRequest()
 {
-    for (requested = false; !requested; PumpWindow())
+    for (requested = false; !requested && !HasQuitTimeCome(); PumpWindow())
         std::this_thread::sleep_for(window_poll_interval);
+}
+
+void SetQuitTime(std::optional<OSTime> time)
+{
+    quit_time = time;
 }
 
 } // namespace console

@@ -210,6 +210,8 @@ TEST_F(ProgramTest, AnEventThatCannotWriteItsFileSaysWhyAndTheRunGoesOnToEndInBa
         {"screenshot /dev/null", nullptr},
         {"record no/such/a.wav", "no/such/a.wav: No such file or directory"},
         {"record folder.png", "folder.png: Is a directory"},
+        {"record /dev/null", nullptr},
+        {"record /dev/full", "/dev/full to its end: No space left on device"},
         {"record short.wav", "short.wav to its end: File too large", small_file_size},
     };
     PutProject("");
@@ -424,6 +426,13 @@ TEST_F(ProgramTest, ASignalIsPowerAndASecondOneEndsEvenAScriptThatNeverReturns)
     stuck->Signal(SIGINT);
     stuck->Signal(SIGTERM);
     EXPECT_EQ(stuck->Wait(), 0);
+
+    // The second signal keeps the status of a screenshot that could not be written.
+    const auto failed = Start("1000 screenshot no/such/a.png\n" + skip_notice, {"--log", "--headless"});
+    ASSERT_TRUE(failed->AwaitErrors("[S] ready"));
+    failed->Signal(SIGINT);
+    failed->Signal(SIGTERM);
+    EXPECT_EQ(failed->Wait(), 2);
 }
 
 } // namespace

@@ -73,6 +73,12 @@ TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
     ASSERT_TRUE(program->AwaitErrors("POWER CANCELED"));
     desktop.CloseWindow();
     EXPECT_EQ(program->Wait(), 0);
+
+    // The events go on after a restart where they were, on the clock of the first power-on, each of them once.
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n3000 reset\n6000 power", ""));
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "RESET ASKED"), 1);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
 }
 
 TEST_F(WindowTest, ASecondCloseEndsEvenAScriptThatNeverReturns)
@@ -84,13 +90,18 @@ TEST_F(WindowTest, ASecondCloseEndsEvenAScriptThatNeverReturns)
     EXPECT_EQ(program->Wait(), 0);
 }
 
-TEST_F(WindowTest, AStopScreenStaysUntilTheWindowIsClosed)
+TEST_F(WindowTest, AStopScreenStaysUntilTheWindowIsClosedOrTheEventsPowerOff)
 {
     ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", "nonsense()"));
     ASSERT_TRUE(program->AwaitErrors("wii_error:"));
     EXPECT_TRUE(AwaitColor({0, 0, 0}, 600'000) && AwaitColor(white, 100));
     EXPECT_TRUE(program->IsRunning());
     desktop.CloseWindow();
+    EXPECT_EQ(program->Wait(), 1);
+
+    // The game stops within the first seconds, long before the POWER.
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n10000 power", "nonsense()"));
+    ASSERT_TRUE(program->AwaitErrors("wii_error:"));
     EXPECT_EQ(program->Wait(), 1);
 }
 

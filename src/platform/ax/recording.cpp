@@ -93,7 +93,8 @@ bool StartRecording(const std::string& path)
 {
     StopRecording();
     HostFile file;
-    if (!file.Open(path, O_WRONLY | O_CREAT | O_TRUNC))
+    // A device takes it too, as a screenshot goes; one that fails to write says why when the recording ends.
+    if (!file.Open(path, O_WRONLY | O_CREAT | O_TRUNC, HostFile::Kinds::Any))
         return false;
     ExchangeRecording(std::make_unique<Recording>(std::move(file), path));
     AtPowerOff([] { StopRecording(); });

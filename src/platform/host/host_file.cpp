@@ -70,7 +70,7 @@ std::optional<std::string> ConfinePath(std::string_view root, std::string_view p
     return std::string(root) + inside;
 }
 
-bool HostFile::Open(const std::string& path, int flags)
+bool HostFile::Open(const std::string& path, int flags, Kinds kinds)
 {
     constexpr mode_t new_file_mode = 0666;
     Close();
@@ -80,7 +80,8 @@ bool HostFile::Open(const std::string& path, int flags)
         return false;
 
     struct stat status = {};
-    if ((flags & O_DIRECTORY) != 0 || (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)))
+    if (kinds == Kinds::Any || (flags & O_DIRECTORY) != 0 ||
+        (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)))
         return true;
     Close();
     errno = EACCES;

@@ -30,8 +30,14 @@ public:
     }
     ~HostFile() { Close(); }
 
-    /// `flags` are those of open(2). Only regular files open, and with O_DIRECTORY only folders.
-    bool Open(const std::string& path, int flags);
+    /// Which files Open takes.
+    enum class Kinds : uint8_t {
+        Regular, ///< Regular files, and with O_DIRECTORY only folders.
+        Any,     ///< Devices and pipes too, for what the host writes wherever the user points.
+    };
+
+    /// `flags` are those of open(2).
+    bool Open(const std::string& path, int flags, Kinds kinds = Kinds::Regular);
     /// Creates a new file to write, named `*path` with its last six characters, which must be 'X', made unique, and
     /// gives it the permissions of `model`. `*path` then holds its name.
     bool CreateUnique(std::string* path, const HostFile& model);

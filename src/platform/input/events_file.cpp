@@ -7,15 +7,23 @@
 #include "platform/os/buttons.h"
 #include "platform/os/exit.h"
 #include "platform/os/interrupt.h"
+#include "platform/os/quit.h"
 #include "platform/tv/tv.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace console {
@@ -34,6 +42,12 @@ constexpr std::pair<std::string_view, WPADButton> button_names[] = {
 
 constexpr std::pair<std::string_view, void (*)()> plain_events[] = {
     {"eject", EjectDisc}, {"insert", InsertDisc}, {"reset", PressReset}, {"power", PressPower}};
+
+constexpr std::string_view once_events[] = {"screenshot", "record", "reset"};
+
+/// Word that a restart leaves in the environment for the program that it runs again: how many of the sorted events
+/// have happened, and the host's monotonic clock in microseconds at the time 0 of the events.
+constexpr const char* resume_variable = "KESTROVA_EVENTS_RESUME";
 
 /// Takes a line apart word by word, and remembers the first word that was not what it should be.
 class Line {
@@ -114,9 +128,8 @@ Action WriteFile(bool (*write)(const std::string&), std::string path)
     };
 }
 
-Action ParseAction(Line& line)
+Action ParseAction(std::string_view verb, Line& line)
 {
-    const std::string_view verb = line.Word();
     if (verb == "press" || verb == "release") {
         const int remote = line.Remote();
         const WPADButton button = line.Button();
@@ -140,25 +153,96 @@ Action ParseAction(Line& line)
     return nullptr;
 }
 
+Event::Kind GetKind(std::string_view verb)
+{
+    if (verb == "power")
+        return Event::Kind::Power;
+    return std::ranges::find(once_events, verb) != std::end(once_events) ? Event::Kind::Once : Event::Kind::Lasting;
+}
+
 Event ParseEvent(Line& line)
 {
     const auto time = line.Number<uint32_t>(0, UINT32_MAX, "a time in milliseconds");
-    Event event{OSMillisecondsToTicks(time), ParseAction(line)};
+    const std::string_view verb = line.Word();
+    Event event{OSMillisecondsToTicks(time), ParseAction(verb, line), GetKind(verb)};
     if (!line.Word().empty())
         line.Expected("the end of the line");
     return event;
 }
 
 void AwaitNextEvent();
+void AwaitNextPower();
 
 std::deque<Event> coming;
+size_t event_count = 0;
+/// From the time 0 of the events, the first power-on, to that of the clock.
+OSTime clock_lag = 0;
+/// What the lasting events that had happened before a restart did, to be done again at once.
+std::vector<Action> kept;
 
 Alarm next_event([] {
-    const Action happen = std::move(coming.front().happen);
+    const Event event = std::move(coming.front());
     coming.pop_front();
     AwaitNextEvent();
-    happen();
+    if (event.kind == Event::Kind::Power)
+        AwaitNextPower();
+    event.happen();
 });
+
+/// In one interrupt, so that the game meets only the state that they leave.
+Alarm keep([] {
+    for (const Action& happen : std::exchange(kept, {}))
+        happen();
+});
+
+int64_t ReadHostMicroseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+}
+
+/// How many events a run before a restart had seen happen, of `count`, and sets `clock_lag`; 0 when there was none.
+/// The word is read once.
+size_t TakeResume(size_t count)
+{
+    const char* const note = std::getenv(resume_variable);
+    if (!note)
+        return 0;
+    const char* const end = note + std::strlen(note);
+    size_t happened = 0;
+    int64_t origin = 0;
+    const std::from_chars_result count_read = std::from_chars(note, end, happened);
+    if (count_read.ec != std::errc() || count_read.ptr == end || *count_read.ptr != ' ' ||
+        std::from_chars(count_read.ptr + 1, end, origin).ec != std::errc())
+        return 0;
+    unsetenv(resume_variable);
+    clock_lag = OSMicrosecondsToTicks(ReadHostMicroseconds() - origin) - PeekTime();
+    return std::min(happened, count);
+}
+
+void LeaveResume()
+{
+    const int64_t origin = ReadHostMicroseconds() - OSTicksToMicroseconds(PeekTime() + clock_lag);
+    const std::string note = std::to_string(event_count - coming.size()) + " " + std::to_string(origin);
+    setenv(resume_variable, note.c_str(), 1);
+}
+
+/// Lets a game that has stopped take the next POWER. Only the POWER that happens moves it.
+void AwaitNextPower()
+{
+    const auto power = std::ranges::find(coming, Event::Kind::Power, &Event::kind);
+    SetQuitTime(power == coming.end() ? std::nullopt : std::optional(power->time));
+}
+
+/// Has the lasting events of those that happened before a restart happen again at once.
+void KeepWhatHappened(std::span<Event> happened)
+{
+    for (Event& event : happened)
+        if (event.kind == Event::Kind::Lasting)
+            kept.push_back(std::move(event.happen));
+    if (!kept.empty())
+        keep.Set(0);
+}
 
 void AwaitNextEvent()
 {
@@ -189,11 +273,23 @@ ParsedEvents ParseEvents(std::string_view text)
 void PlayEvents(std::vector<Event> events)
 {
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
-    coming.assign(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    event_count = events.size();
+    clock_lag = 0;
+    const auto first_coming = events.begin() + static_cast<ptrdiff_t>(TakeResume(events.size()));
+    KeepWhatHappened({events.begin(), first_coming});
+    coming.assign(std::make_move_iterator(first_coming), std::make_move_iterator(events.end()));
+    for (Event& event : coming)
+        event.time = std::max<OSTime>(event.time - clock_lag, 0);
     AwaitNextEvent();
+    AwaitNextPower();
     AtPowerOff([] {
+        if (IsRestarting())
+            LeaveResume();
         coming.clear();
         next_event.Cancel();
+        kept.clear();
+        keep.Cancel();
+        SetQuitTime(std::nullopt);
     });
 }
 

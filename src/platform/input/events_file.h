@@ -11,6 +11,7 @@
 
 #include "platform/os/time.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,16 @@
 namespace console {
 
 struct Event {
+    /// What else becomes of an event besides its happening.
+    enum class Kind : uint8_t {
+        Lasting, ///< A press, a release, the stick, the pointer or the disc: a restart keeps what it left.
+        Once,    ///< A screenshot, a recording or RESET.
+        Power,   ///< Reaches a game that has stopped, too.
+    };
+
     OSTime time = 0;
     std::function<void()> happen;
+    Kind kind = Kind::Once;
 };
 
 struct ParsedEvents {
@@ -33,7 +42,9 @@ struct ParsedEvents {
 ParsedEvents ParseEvents(std::string_view text);
 
 /// Has each event happen, as an interrupt, when its time comes; those of one time in their order. Replaces the events
-/// that are still to come, and lasts until power-off.
+/// that are still to come, and lasts until power-off. A restart that runs the program again goes on with the events
+/// where they were: their times count from the first power-on, each happens once, and the lasting ones that had
+/// happened leave the console as they had left it.
 void PlayEvents(std::vector<Event> events);
 
 } // namespace console

@@ -28,7 +28,9 @@ struct Catcher {
 
 Catcher* catcher = nullptr;
 std::atomic<bool> stopped = false;
-int success_status = EXIT_SUCCESS;
+bool restarting = false;
+/// Atomic, since a signal handler or another host thread may leave with it.
+std::atomic<int> success_status = EXIT_SUCCESS;
 void (*stop_screen)(const Exit&) = nullptr;
 
 void* RunBody(void* running)
@@ -53,7 +55,7 @@ bool IsCaught()
 {
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
-    _exit(status == EXIT_SUCCESS ? success_status : status);
+    _exit(status == EXIT_SUCCESS ? success_status.load() : status);
 }
 
 [[noreturn]] void Leave(ExitReason reason)
@@ -110,6 +112,7 @@ void PrintLineAsUtf8(std::string_view text)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    restarting = true;
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
     execv("/proc/self/exe", argv.data());
@@ -176,6 +179,11 @@ void FailAtExit(int status)
     success_status = status;
 }
 
+void LeaveAtOnce()
+{
+    _exit(success_status);
+}
+
 void SetStopScreen(void (*show)(const Exit&))
 {
     stop_screen = show;
@@ -184,6 +192,11 @@ void SetStopScreen(void (*show)(const Exit&))
 bool HasStopped()
 {
     return stopped;
+}
+
+bool IsRestarting()
+{
+    return restarting;
 }
 
 std::optional<Exit> CatchExit(std::function<void()> body)

@@ -39,6 +39,10 @@ inline constexpr int bad_usage_status = 2;
 /// game could not be done. The game goes on.
 void FailAtExit(int status);
 
+/// Ends the process where it stands, without the power-off hooks, with the status of a power-off: 0 unless FailAtExit
+/// said otherwise. Any host thread, and a signal handler, may call it.
+[[noreturn]] void LeaveAtOnce();
+
 enum class ExitReason : uint8_t { Panic, Fatal, Restart, Shutdown, Menu, DataManager, ManualViewer };
 
 /// How the game ended.
@@ -58,6 +62,10 @@ void SetStopScreen(void (*show)(const Exit&));
 
 /// Whether a panic or a fatal stop has ended the game. Any host thread may ask.
 bool HasStopped();
+
+/// Whether the process is about to run the program again, for a power-off hook that leaves word for the next run in
+/// the environment.
+bool IsRestarting();
 
 /// Runs `body` on a thread of the caller's priority and reports how it left the game, or nothing if it returned. The
 /// process lives on: the body, and the thread that left if it is another, are abandoned where they stand, and neither

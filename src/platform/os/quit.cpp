@@ -5,11 +5,10 @@
 #include "platform/tv/window.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace console {
@@ -18,6 +17,12 @@ namespace {
 constexpr std::chrono::milliseconds window_poll_interval(20);
 
 std::atomic<bool> requested = false;
+std::optional<OSTime> quit_time;
+
+bool HasQuitTimeCome()
+{
+    return quit_time && PeekTime() >= *quit_time;
+}
 
 /// True when it is not the first.
 bool NoteRequest()
@@ -37,7 +42,7 @@ void RequestQuit()
 void RequestQuitFromOutside()
 {
     if (NoteRequest())
-        _exit(EXIT_SUCCESS);
+        LeaveAtOnce();
 }
 
 void CatchQuitSignals()
@@ -51,8 +56,13 @@ void CatchQuitSignals()
 
 void AwaitQuitRequest()
 {
-    for (requested = false; !requested; PumpWindow())
+    for (requested = false; !requested && !HasQuitTimeCome(); PumpWindow())
         std::this_thread::sleep_for(window_poll_interval);
+}
+
+void SetQuitTime(std::optional<OSTime> time)
+{
+    quit_time = time;
 }
 
 } // namespace console

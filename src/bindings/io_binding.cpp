@@ -146,14 +146,19 @@ void BindDeviceConstants(ScriptApi& api)
     api.Constant("DeviceCapsNone", Device::DeviceCapsNone);
     api.Constant("DeviceCapsForceFeedback", Device::DeviceCapsForceFeedback);
 
-    api.Constant("DeviceAxisX", Device::DeviceAxisX);
-    api.Constant("DeviceAxisY", Device::DeviceAxisY);
-    api.Constant("DeviceAxisZ", Device::DeviceAxisZ);
-    api.Constant("DeviceAxisU", Device::DeviceAxisU);
-    api.Constant("DeviceAxisV", Device::DeviceAxisV);
-    api.Constant("DeviceAxisRX", Device::DeviceAxisRX);
-    api.Constant("DeviceAxisRY", Device::DeviceAxisRY);
-    api.Constant("DeviceAxisRZ", Device::DeviceAxisRZ);
+    api.Constant("DeviceAxisX", Device::DeviceAxisX,
+                 "the pointer, from 0 at the left to 65534 at the right; the stick of a `Pad` device");
+    api.Constant("DeviceAxisY", Device::DeviceAxisY,
+                 "the pointer, from 0 at the top to 65534 at the bottom; the stick of a `Pad` device, 65534 up");
+    api.Constant("DeviceAxisZ", Device::DeviceAxisZ, "always 0");
+    api.Constant("DeviceAxisU", Device::DeviceAxisU,
+                 "the stick, from 0 at the left to 65534 at the right, 32767 at rest");
+    api.Constant("DeviceAxisV", Device::DeviceAxisV, "the stick, from 0 down to 65534 up, 32767 at rest");
+    api.Constant("DeviceAxisRX", Device::DeviceAxisRX,
+                 "the acceleration a along x, in g, as 32767 a + 32767; a `Pad` device's left trigger, 0 to 65535");
+    api.Constant("DeviceAxisRY", Device::DeviceAxisRY,
+                 "along y, 0 while the remote lies still (a = -1); a `Pad` device's right trigger");
+    api.Constant("DeviceAxisRZ", Device::DeviceAxisRZ, "along z");
     api.Constant("DeviceLeft", Device::DeviceLeft, "left on the cross, of the remote or a `Pad` device");
     api.Constant("DeviceRight", Device::DeviceRight, "right on the cross");
     api.Constant("DeviceUp", Device::DeviceUp, "up on the cross");

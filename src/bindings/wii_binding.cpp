@@ -130,7 +130,8 @@ void BindSave(ScriptApi& api)
                  "none of them and says why on stderr (`The game was not saved: ...`; with `--log`, in the log), but "
                  "raises no error: `WiiGetLastErrorStrId` stays `WII_ERR_NONE`. A game tells by reading the save back: "
                  "after a refused first save `WiiSaveExists` is false, and after a refused later one "
-                 "`WiiSaveGetMetafile` still reads the older save.",
+                 "`WiiSaveGetMetafile` still reads the older save. A refused first save still writes "
+                 "`home/banner.bin`.",
                  WiiSaveMngr::Save);
     api.Function("WiiSaveSetMetafile", ".ui", "Copies a metafile into a slot, for the next `WiiSaveSave`.",
                  WiiSaveMngr::SetMetafile);

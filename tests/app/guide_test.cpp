@@ -44,6 +44,19 @@ double FindBox(const console::TvPicture& picture)
     return count > 0 ? sum / count / picture.height : -1;
 }
 
+/// The first Squirrel listing under a heading of the guide; empty when there is none.
+std::string FindListingUnder(const std::string& document, std::string_view heading)
+{
+    constexpr std::string_view begin = "```squirrel\n";
+    const std::size_t section = document.find("\n" + std::string(heading) + "\n");
+    const std::size_t next = section == std::string::npos ? section : document.find("\n#", section + 1);
+    const std::size_t start = section == std::string::npos ? section : document.find(begin, section);
+    if (start == std::string::npos || start > next)
+        return "";
+    const std::size_t end = document.find("```\n", start + begin.size());
+    return document.substr(start + begin.size(), end - start - begin.size());
+}
+
 Outcome PlayInAWindow(TestGame& game, std::string_view events)
 {
     const Desktop desktop;
@@ -81,6 +94,36 @@ TEST(Guide, ItsBoxFallsLandsAndJumps)
         // The floor's own colour, dimmed by the angle of the sun: 0.3 + 0.8 sin 0.9.
         EXPECT_THAT(landed.At(100, 460), LooksLike({95, 165, 95}, 3));
     }
+}
+
+TEST(Guide, ItsFlashSavePadsAMetafileOfAnyLengthAndKeepsOnlyOnePadding)
+{
+    const std::string recipe = FindListingUnder(ReadHostFile(KESTROVA_GUIDE), "### The save folder");
+    ASSERT_THAT(recipe, HasSubstr("function SaveOnFlash("));
+    TestGame game;
+    game.Put("flash.nut", recipe);
+    // Names of 32 lengths in a row give texts of every length modulo 32. Each is saved over the one before, then
+    // loaded and saved again, as a game does with its options.
+    game.PutProject(R"(
+        function OnSetup(project) {
+            Include("flash.nut")
+            local saved = 0, kept = 0
+            for (local name = "a"; name.len() <= 32; name += "b") {
+                local options = MetafileNew()
+                MetafileAddRootWithValue(options, "Name", name)
+                local loaded = MetafileNew()
+                if (SaveOnFlash(options, "options.nml") && MetafileLoad(loaded, "nand:options.nml") &&
+                    SaveOnFlash(loaded, "options.nml") && MetafileLoad(loaded, "nand:options.nml"))
+                    ++saved
+                local roots = MetafileGetRoots(loaded)
+                if (roots.len() == 2 && MetatagGetValue(roots[0]) == name)
+                    ++kept
+            }
+            print(saved + " saved, " + kept + " kept; " + WiiGetLastErrorStrId())
+        })");
+    const Outcome outcome = game.Play(skip_notice + "2500 power\n", {"--log"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.GetPrinted(), ElementsAre("32 saved, 32 kept; WII_ERR_NONE")) << outcome.errors;
 }
 
 } // namespace

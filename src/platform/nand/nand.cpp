@@ -396,4 +396,10 @@ int GetFlashCallCount()
     return faults.calls;
 }
 
+bool IsOtherThanFlashFile(std::string_view path)
+{
+    const auto host_path = GetFlashHostPath(path);
+    return host_path && DescribeOtherThanFile(*host_path).has_value();
+}
+
 } // namespace console

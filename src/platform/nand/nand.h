@@ -111,4 +111,8 @@ void LimitFlash(uint32_t free_blocks, uint32_t free_files);
 /// The number of flash calls since power-on.
 int GetFlashCallCount();
 
+/// Whether something is at the flash path that NANDOpen takes for no file, such as a folder or a pipe. Unlike the
+/// opening, this says nothing on stderr, and it is no flash call.
+bool IsOtherThanFlashFile(std::string_view path);
+
 } // namespace console

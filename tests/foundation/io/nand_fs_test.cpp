@@ -51,11 +51,14 @@ TEST_F(FlashFiles, MoveWholeUnitsFromTheStart)
     EXPECT_EQ(nStream::FileLoad("nand:odd").data(), nullptr);
     EXPECT_FALSE(nStream::TestFileExists("nand:missing"));
     EXPECT_FALSE(stream.OpenWrite("nand:missing"));
-    // What is there but is no file, such as a folder or a pipe, is as though missing. Finding so says nothing; each
-    // open says once on stderr what is there.
+    // What is there but is no file, such as a folder or a pipe, or a file whose length the console cannot address, is
+    // as though missing. Finding so says nothing; each open says once on stderr what is there.
     std::filesystem::create_directory(FlashPath("home/folder"));
     ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
-    const std::pair<std::string, std::string> others[] = {{"folder", "Is a directory"}, {"pipe", "not a regular file"}};
+    WriteFlashFile("home/huge", "");
+    std::filesystem::resize_file(FlashPath("home/huge"), std::uintmax_t{UINT32_MAX} + 1);
+    const std::pair<std::string, std::string> others[] = {
+        {"folder", "Is a directory"}, {"pipe", "not a regular file"}, {"huge", "4 GiB or larger"}};
     for (const auto& [other, what] : others) {
         const std::string uri = "nand:" + other;
         const std::string line = "kestrova: cannot open " + FlashPath("home/" + other).string() + ": " + what + "\n";

@@ -302,13 +302,19 @@ TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
     EXPECT_THAT(outcome.errors, HasSubstr(GetPath("flash/home").string() + ": Not a directory\n"));
 }
 
-// A save that is there but is no file, such as a folder or a pipe, is as though there were none: the game goes on.
+// A save that is there but is no file, such as a folder or a pipe, or one too long for the console to address, is as
+// though there were none: the game goes on.
 TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
 {
     PutProject("function OnSetup(project) { WiiSaveInit(1, 1024, 1); WiiSaveExists() }");
     const std::pair<std::function<void(const std::string&)>, const char*> saves[] = {
         {[](const std::string& path) { std::filesystem::create_directories(path); }, "Is a directory"},
         {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file"},
+        {[](const std::string& path) {
+             WriteHostFile(path, "");
+             std::filesystem::resize_file(path, std::uintmax_t{UINT32_MAX} + 1);
+         },
+         "4 GiB or larger"},
     };
     for (const auto& [make, cause] : saves) {
         const std::string path = GetSavePath("savefile.dat").string();

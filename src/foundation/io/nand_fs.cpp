@@ -99,8 +99,11 @@ std::uint32_t nIONandFS::Write(nIOHandle* handle, const void* from, std::uint32_
 
 bool nIONandFS::FileExists(const char* path)
 {
+    // What is there but is no file is found to be none without a word, as a missing file is: an open that fails looks
+    // for its file again, and has already said what is there.
     NANDFileInfo record;
-    return path && Check(NANDOpen(path, &record, NandAccessRead)) && Check(NANDClose(&record));
+    return path && !console::IsOtherThanFlashFile(path) && Check(NANDOpen(path, &record, NandAccessRead)) &&
+           Check(NANDClose(&record));
 }
 
 std::uint32_t nIONandFS::Size(nIOHandle* handle) const

@@ -101,12 +101,15 @@ NandResult ToResult(bool succeeded, const char* action, const std::string& host_
     return succeeded ? NandOk : FromHostError(action, host_path);
 }
 
-/// What is at the host path when it is there but is no regular file, such as a folder or a pipe; nothing otherwise.
+/// What is at the host path when it is there but is no file that the console can hold: no regular file, such as a
+/// folder or a pipe, or one of 4 GiB or more, whose length the console cannot address; nothing otherwise.
 std::optional<const char*> DescribeOtherThanFile(const std::string& host_path)
 {
     struct stat status = {};
-    if (stat(host_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+    if (stat(host_path.c_str(), &status) != 0)
         return std::nullopt;
+    if (S_ISREG(status.st_mode))
+        return std::cmp_greater(status.st_size, UINT32_MAX) ? std::optional("4 GiB or larger") : std::nullopt;
     return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
 }
 
@@ -394,6 +397,12 @@ void LimitFlash(uint32_t free_blocks, uint32_t free_files)
 int GetFlashCallCount()
 {
     return faults.calls;
+}
+
+bool IsOtherThanFlashFile(std::string_view path)
+{
+    const auto host_path = GetFlashHostPath(path);
+    return host_path && DescribeOtherThanFile(*host_path).has_value();
 }
 
 } // namespace console

@@ -56,10 +56,11 @@ struct NANDFileInfo {
 NandResult NANDInit();
 
 /// Opens an existing file at its start; it is not created. What is there but is no regular file, such as a folder or a
-/// pipe, is no file: NandNoSuchFile, and it is not opened. `access` holds NandAccess bits: opened to write alone, what
-/// is written goes to a new file beside it, which replaces it in one step when it is closed, so that until then, and
-/// for ever when a write fails, is never done or the program is killed, the file keeps what it held; reading and
-/// writing together writes in the file itself and keeps the rest.
+/// pipe, is no file: NandNoSuchFile, and it is not opened; so is a file of 4 GiB or more, whose length the console
+/// cannot address. `access` holds NandAccess bits: opened to write alone, what is written goes to a new file beside it,
+/// which replaces it in one step when it is closed, so that until then, and for ever when a write fails, is never done
+/// or the program is killed, the file keeps what it held; reading and writing together writes in the file itself and
+/// keeps the rest.
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
 
 /// May be called again after a failure. A file opened to write alone is replaced here by what was written to it,
@@ -110,5 +111,9 @@ void LimitFlash(uint32_t free_blocks, uint32_t free_files);
 
 /// The number of flash calls since power-on.
 int GetFlashCallCount();
+
+/// Whether something is at the flash path that NANDOpen takes for no file, such as a folder or a pipe. Unlike the
+/// opening, this says nothing on stderr, and it is no flash call.
+bool IsOtherThanFlashFile(std::string_view path);
 
 } // namespace console

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -49,14 +51,30 @@ TEST_F(FlashFiles, MoveWholeUnitsFromTheStart)
     EXPECT_EQ(nStream::FileLoad("nand:odd").data(), nullptr);
     EXPECT_FALSE(nStream::TestFileExists("nand:missing"));
     EXPECT_FALSE(stream.OpenWrite("nand:missing"));
-    // What is there but is no file, such as a folder or a pipe, is as though missing.
+    // What is there but is no file, such as a folder or a pipe, or a file whose length the console cannot address, is
+    // as though missing. Finding so says nothing; each open says once on stderr what is there.
     std::filesystem::create_directory(FlashPath("home/folder"));
     ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
-    for (const char* other : {"nand:folder", "nand:pipe"}) {
-        EXPECT_FALSE(nStream::TestFileExists(other)) << other;
-        EXPECT_FALSE(stream.OpenRead(other)) << other;
-        EXPECT_FALSE(stream.OpenWrite(other)) << other;
-        EXPECT_EQ(nStream::FileLoad(other).data(), nullptr) << other;
+    WriteFlashFile("home/huge", "");
+    std::filesystem::resize_file(FlashPath("home/huge"), std::uintmax_t{UINT32_MAX} + 1);
+    const std::pair<std::string, std::string> others[] = {
+        {"folder", "Is a directory"}, {"pipe", "not a regular file"}, {"huge", "4 GiB or larger"}};
+    for (const auto& [other, what] : others) {
+        const std::string uri = "nand:" + other;
+        const std::string line = "kestrova: cannot open " + FlashPath("home/" + other).string() + ": " + what + "\n";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(nStream::TestFileExists(uri.c_str())) << other;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << other;
+        const std::function<bool()> opens[] = {
+            [&] { return stream.OpenRead(uri.c_str()); },
+            [&] { return stream.OpenWrite(uri.c_str()); },
+            [&] { return nStream::FileLoad(uri.c_str()).data() != nullptr; },
+        };
+        for (const auto& open : opens) {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(open()) << other;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), line) << other;
+        }
     }
     EXPECT_THAT(errors, IsEmpty());
 }

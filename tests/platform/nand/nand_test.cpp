@@ -191,9 +191,12 @@ TEST_F(Flash, OnlyAMissingFileLooksHarmless)
 {
     WriteFlashFile("home/folder/a", "x");
     EXPECT_EQ(NANDDelete("none"), NandNoSuchFile);
-    // What is there but is no file, such as a folder or a pipe, opens as no file, and a pipe does not block.
+    // What is there but is no file, such as a folder or a pipe, opens as no file, and a pipe does not block; so does a
+    // file whose length the console cannot address.
     ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
-    for (const char* other : {"folder", "pipe"})
+    WriteFlashFile("home/huge", "");
+    std::filesystem::resize_file(FlashPath("home/huge"), std::uintmax_t{UINT32_MAX} + 1);
+    for (const char* other : {"folder", "pipe", "huge"})
         for (const int access :
              std::initializer_list<int>{NandAccessRead, NandAccessWrite, NandAccessRead | NandAccessWrite})
             EXPECT_EQ(NANDOpen(other, &file, uint8_t(access)), NandNoSuchFile) << other << " " << access;

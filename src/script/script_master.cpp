@@ -234,12 +234,14 @@ SQInteger EndScriptCall(SQVM* vm)
 
 SQStackInfos GetScriptCaller(SQVM* vm)
 {
-    constexpr SQInteger caller_level = 1;
+    // A native has no line: one that calls others, such as an array's map, is passed over to the script beneath it.
+    constexpr SQInteger native_line = -1;
     SQStackInfos caller = {};
-    if (SQ_FAILED(sq_stackinfos(vm, caller_level, &caller)) || !caller.source) {
-        caller.source = "unknown";
-        caller.line = 0;
-    }
+    for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(vm, level, &caller)); ++level)
+        if (caller.source && caller.line != native_line)
+            return caller;
+    caller.source = "unknown";
+    caller.line = 0;
     return caller;
 }
 

@@ -73,7 +73,8 @@ bool ReplaceWithSlot(SQVM* vm, const char* name);
 /// A `try` in the script catches it like an error.
 SQInteger EndScriptCall(SQVM* vm);
 
-/// The script function that called the running native; its source is "unknown", at line 0, where that is not known.
+/// The script function that called the running native, through other natives or not; its source is "unknown", at
+/// line 0, where none did.
 SQStackInfos GetScriptCaller(SQVM* vm);
 
 /// Says a fault of a script that the game goes on from, as "WHAT, SOURCE(LINE): TEXT": in the log, or on stderr while

@@ -274,6 +274,10 @@ TEST_F(ProgramTest, AScriptFaultThatLetsTheGameGoOnIsSaidEvenWithoutTheLog)
         {"\nWidgetGetRect(WindowGetChild(NullWindow, 999))\nprint(\"never\")",
          "Call ended, broken.nut(2): WidgetGetRect was given no widget\n",
          "Call ended, broken.nut(2): WidgetGetRect was given no widget"},
+        // Called by a native, a native names the line of the script that called that one.
+        {"\n[WindowGetChild(NullWindow, 999)].map(WidgetIsHidden)\nprint(\"never\")",
+         "Call ended, broken.nut(2): WidgetIsHidden was given no widget\n",
+         "Call ended, broken.nut(2): WidgetIsHidden was given no widget"},
     };
     for (const auto& [script, quiet_line, logged_line] : cases) {
         Put("broken.nut", script);

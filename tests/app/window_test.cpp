@@ -52,10 +52,18 @@ TEST_F(WindowTest, KeysAndMousePlayAndClosingPowersOff)
     ASSERT_TRUE(AwaitColor(menu_highlight));
     Desktop::Do({"key", "Escape"});
     ASSERT_TRUE(AwaitColor(game_color));
+    // HOME, and A on Resume, close the menu while another key is held.
+    for (const char* closing : {"Escape", "Return"}) {
+        Desktop::Do({"keydown", "Right", "key", "Escape"});
+        ASSERT_TRUE(AwaitColor(menu_highlight));
+        Desktop::Do({"keydown", closing});
+        EXPECT_TRUE(AwaitColor(game_color));
+        Desktop::Do({"keyup", closing, "keyup", "Right"});
+    }
 
     desktop.CloseWindow();
     EXPECT_EQ(program->Wait(), 0);
-    EXPECT_EQ(CountOccurrences(program->GetErrors(), "launching home menu"), 1);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "launching home menu"), 3);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
 }
 

@@ -19,6 +19,8 @@ protected:
                 Wii::HomeMenu.Update();
             } else {
                 nInterface::Update();
+                game.Update();
+                pad.Update();
                 Wii::HomeMenu.CheckForHomeButton();
             }
             VIWaitForRetrace();
@@ -45,6 +47,16 @@ protected:
         press();
         return ExitOf([&] { RunFrames(30); });
     }
+
+    static bool IsHeld(nInterfaceInstance& device, nInterfaceDevice::Function function)
+    {
+        int value = 0;
+        return device.PoolFunctionValue(function, &value, false) && value != 0;
+    }
+
+    /// Remote 0 and pad 0 as the game sees them.
+    nInterfaceInstance game{{.name = "WPad0", .remote = true}};
+    nInterfaceInstance pad{{.name = "Pad0"}};
 };
 
 TEST_F(HomeTest, HomeOpensTheMenuOnlyWhenWarmedUpAndEnabled)
@@ -65,6 +77,49 @@ TEST_F(HomeTest, HomeOpensTheMenuOnlyWhenWarmedUpAndEnabled)
     Press(WPAD_BUTTON_HOME, 3);
     RunFrames(10);
     EXPECT_FALSE(WIIHome::active);
+}
+
+TEST_F(HomeTest, HomeAndResumeCloseAtOnceAndWhatIsHeldThenReachesTheGameOnlyWhenPressedAgain)
+{
+    // On a game controller, which is both remote 0 and pad 0.
+    console::PlugGameController(0, [](bool) {});
+    const auto hold = [](std::initializer_list<WPADButton> buttons, bool down) {
+        for (const WPADButton button : buttons)
+            console::SetButton(0, console::InputSource::GameController, button, down);
+    };
+    const auto seen = [&](nInterfaceDevice::Function function) {
+        return IsHeld(game, function) || IsHeld(pad, function);
+    };
+    RunFrames(40); // Past the HOME warm-up.
+    for (const WPADButton closing : {WPAD_BUTTON_HOME, WPAD_BUTTON_A}) {
+        hold({WPAD_BUTTON_RIGHT}, true);
+        RunFrames(1);
+        ASSERT_TRUE(IsHeld(game, nInterfaceDevice::DeviceRight) && IsHeld(pad, nInterfaceDevice::DeviceRight));
+        Press(WPAD_BUTTON_HOME);
+        ASSERT_TRUE(WIIHome::active);
+
+        hold({closing}, true);
+        RunFrames(3);
+        EXPECT_FALSE(WIIHome::active);
+        EXPECT_FALSE(seen(nInterfaceDevice::DeviceRight) || seen(nInterfaceDevice::DeviceButton0));
+        hold({closing}, false);
+        RunFrames(1);
+        EXPECT_FALSE(seen(nInterfaceDevice::DeviceRight));
+
+        // Let go and pressed again.
+        for (const bool down : {false, true}) {
+            hold({WPAD_BUTTON_RIGHT, closing}, down);
+            RunFrames(1);
+        }
+        EXPECT_TRUE(IsHeld(game, nInterfaceDevice::DeviceRight) && IsHeld(pad, nInterfaceDevice::DeviceRight));
+        EXPECT_TRUE(closing == WPAD_BUTTON_HOME ? WIIHome::active
+                                                : IsHeld(game, nInterfaceDevice::DeviceButton0) &&
+                                                      IsHeld(pad, nInterfaceDevice::DeviceButton0));
+        hold({WPAD_BUTTON_RIGHT, closing}, false);
+        RunFrames(1);
+        Press(WPAD_BUTTON_B);
+        ASSERT_FALSE(WIIHome::active);
+    }
 }
 
 TEST_F(HomeTest, ClosingGivesBackWhatTheFirstOpeningTook)

@@ -73,7 +73,6 @@ struct Remote {
 struct Menu {
     std::array<Remote, WPAD_MAX_CONTROLLERS> remotes;
     int item = 0;
-    HBMSelectBtnNum chosen = HBM_SELECT_NULL; ///< Becomes the result when the buttons are up.
     HBMSelectBtnNum result = HBM_SELECT_NULL;
     bool blacking_out = false;
     float darkness = 0; ///< 0 to 1.
@@ -127,9 +126,9 @@ void Obey(Remote& remote, const HBMController& controller)
     if (pressed & WPAD_BUTTON_DOWN)
         menu.item = (menu.item + 1) % item_count;
     if (pressed & WPAD_BUTTON_A)
-        menu.chosen = item_choices[menu.item];
+        menu.result = item_choices[menu.item];
     if (pressed & (WPAD_BUTTON_HOME | WPAD_BUTTON_B))
-        menu.chosen = HBM_SELECT_RESUME;
+        menu.result = HBM_SELECT_RESUME;
 }
 
 void DrawBars(const Canvas& canvas, const Texts& texts)
@@ -182,16 +181,10 @@ HBMSelectBtnNum HBMCalc(const HBMControllerData* controllers)
         return menu.result = menu.darkness < 1 ? HBM_SELECT_NULL : HBM_SELECT_RESET;
     }
 
-    bool any_held = false;
-    for (size_t channel = 0; channel < controllers->size(); ++channel) {
-        const HBMController& controller = (*controllers)[channel];
-        if (!controller.kpad)
-            continue;
-        if (menu.chosen == HBM_SELECT_NULL)
+    for (size_t channel = 0; channel < controllers->size() && menu.result == HBM_SELECT_NULL; ++channel)
+        if (const HBMController& controller = (*controllers)[channel]; controller.kpad)
             Obey(menu.remotes[channel], controller);
-        any_held |= controller.kpad->hold != 0;
-    }
-    return menu.result = any_held ? HBM_SELECT_NULL : menu.chosen;
+    return menu.result;
 }
 
 HBMSelectBtnNum HBMGetSelectBtnNum()
@@ -202,6 +195,7 @@ HBMSelectBtnNum HBMGetSelectBtnNum()
 void HBMStartBlackOut()
 {
     menu.blacking_out = true;
+    menu.result = HBM_SELECT_NULL;
 }
 
 void HBMDraw()

@@ -42,7 +42,8 @@ void HBMInit();
 /// Whether HBMDataInfo::adjust is heeded.
 void HBMSetAdjustFlag(bool adjust);
 
-/// Runs one frame. The menu ends only once every button is up, so that none of them reaches the game.
+/// Runs one frame. The menu ends at the press that chooses, whatever else is held: keeping what is still held from the
+/// game is the caller's part.
 HBMSelectBtnNum HBMCalc(const HBMControllerData* controllers);
 
 /// What the last HBMCalc returned.

@@ -220,6 +220,8 @@ void WIIHome::Close()
         KPADSetPosParam(channel, remotes[channel].saved_play_radius, remotes[channel].saved_sensitivity);
         KPADSetBtnRepeat(channel, 0, 0);
     }
+    // The menu ends at a press, while that button, or another, may still be held.
+    nInterface::HoldBackHeldButtons();
 
     RestoreRenderingStates();
     if (Wii::Mixer)

@@ -7,11 +7,36 @@ namespace {
 
 constexpr int auto_sleep_minutes = 5;
 
+/// The buttons of one channel that are kept out of its readings.
+struct HeldBack {
+    std::uint32_t remote = 0;
+    std::uint32_t classic = 0;
+    std::uint16_t pad = 0;
+};
+
+std::array<HeldBack, WPAD_MAX_CONTROLLERS> held_back;
+
+/// Drops from `kept` what is no longer held, and the rest from `held`.
+template <typename Bits>
+void Withhold(Bits& held, Bits& kept)
+{
+    kept &= held;
+    held &= static_cast<Bits>(~kept);
+}
+
+void HoldBack(KPADStatus& remote, PADStatus& pad, HeldBack& buttons)
+{
+    Withhold(remote.hold, buttons.remote);
+    Withhold(remote.classic_hold, buttons.classic);
+    Withhold(pad.button, buttons.pad);
+}
+
 } // namespace
 
 bool nInterface::Initialize()
 {
     LOG_HEADING << "Starting Wii WPAD/PAD library...";
+    held_back = {};
     WPADRegisterAllocator(WiiMEM2_malloc, WiiMEM2_free);
     PADInit();
     KPADInit();
@@ -32,8 +57,20 @@ int nInterface::Update()
             WPADSetAutoSleepTime(auto_sleep_minutes);
         }
         samples = KPADRead(channel, &kpads[channel]);
+        HoldBack(kpads[channel], pads[channel], held_back[channel]);
     }
     return samples;
+}
+
+void nInterface::HoldBackHeldButtons()
+{
+    std::array<PADStatus, PAD_MAX_CONTROLLERS> pads_now;
+    PADRead(pads_now);
+    for (int channel = 0; channel < WPAD_MAX_CONTROLLERS; ++channel) {
+        KPADStatus remote_now;
+        KPADRead(channel, &remote_now);
+        held_back[channel] = {remote_now.hold, remote_now.classic_hold, pads_now[channel].button};
+    }
 }
 
 std::vector<nInterfaceDesc> nInterface::GetSystemDeviceType(nInterfaceDevice::Type /*type*/)

@@ -14,6 +14,9 @@ public:
     static bool Initialize();
     /// Returns the number of samples that the last remote gave.
     static int Update();
+    /// Keeps every button that is held now out of the readings until it is let go, so that a button held when the
+    /// game resumes does not reach it as a new press.
+    static void HoldBackHeldButtons();
     /// "WPad0" to "WPad3", then "Pad0" to "Pad3": whatever is connected, and whatever the type.
     static std::vector<nInterfaceDesc> GetSystemDeviceType(nInterfaceDevice::Type type);
     /// A new device for each remote.

@@ -25,21 +25,28 @@ protected:
     }
 };
 
-TEST_F(HbmTest, EndsWithTheChoiceOnceTheButtonsAreUp)
+TEST_F(HbmTest, EndsWithTheChoiceAtThePressThatMakesIt)
 {
+    // The menu stays open up to each case's last frame, which gives the choice, or -1 when it is still open.
     const std::pair<std::vector<uint32_t>, int> cases[] = {
-        {{WPAD_BUTTON_HOME, WPAD_BUTTON_HOME}, -1},
-        {{WPAD_BUTTON_HOME, 0, WPAD_BUTTON_HOME, WPAD_BUTTON_HOME}, 0},
+        {{WPAD_BUTTON_HOME, WPAD_BUTTON_HOME, 0}, -1},
+        {{WPAD_BUTTON_HOME, 0, WPAD_BUTTON_HOME}, 0},
         {{0, WPAD_BUTTON_A}, 0},
         {{0, WPAD_BUTTON_DOWN, WPAD_BUTTON_DOWN, WPAD_BUTTON_A}, 2},
-        {{0, WPAD_BUTTON_UP, WPAD_BUTTON_A, WPAD_BUTTON_B}, 1},
+        {{0, WPAD_BUTTON_UP, WPAD_BUTTON_A}, 1},
         {{0, WPAD_BUTTON_UP, WPAD_BUTTON_B}, 0},
+        // Whatever else is held, from before the opening or since.
+        {{WPAD_BUTTON_RIGHT, WPAD_BUTTON_RIGHT | WPAD_BUTTON_HOME}, 0},
+        {{WPAD_BUTTON_B | WPAD_BUTTON_C, WPAD_BUTTON_B | WPAD_BUTTON_C | WPAD_BUTTON_HOME}, 0},
+        {{0, WPAD_BUTTON_RIGHT, WPAD_BUTTON_RIGHT | WPAD_BUTTON_A}, 0},
+        {{0, WPAD_BUTTON_C, WPAD_BUTTON_C | WPAD_BUTTON_B}, 0},
+        {{0, WPAD_BUTTON_DOWN, WPAD_BUTTON_DOWN | WPAD_BUTTON_A}, 2},
     };
     for (const auto& [frames, choice] : cases) {
         HBMInit();
-        for (const uint32_t held : frames)
-            EXPECT_EQ(Frame(held), HBM_SELECT_NULL);
-        EXPECT_EQ(Frame(0), choice);
+        for (size_t frame = 0; frame + 1 < frames.size(); ++frame)
+            EXPECT_EQ(Frame(frames[frame]), HBM_SELECT_NULL);
+        EXPECT_EQ(Frame(frames.back()), choice);
         EXPECT_EQ(HBMGetSelectBtnNum(), choice);
     }
 }

@@ -8,7 +8,9 @@
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "picture/io/picture_io.h"
+#include "platform/console.h"
 #include "platform/dvd/dvd.h"
+#include "platform/nand/nand.h"
 #include "platform/os/exit.h"
 #include "scene/scene_flags.h"
 #include "shell/error/error_manager.h"
@@ -19,6 +21,7 @@
 #include "shell/strap.h"
 #include "ui/scene2d.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -99,7 +102,7 @@ void Application::StartUp()
     EngineScriptError = WiiErrorMngr::StopProgram;
     BuildEngine();
     SetupErrorManager();
-    nIONandFS::Init();
+    StartFlash();
     OpenVideo();
 
     const std::uint32_t strap_start = System::GetClock();
@@ -124,6 +127,19 @@ void Application::BuildEngine()
     project = std::make_unique<nProject>(*engine, RegisterManagerBinding);
     Wii::Engine = engine.get();
     Wii::Project = project.get();
+}
+
+/// Another program on the same flash would lose this one's saves, or have its own lost, with no word, so this one does
+/// not start, and touches nothing there.
+void Application::StartFlash()
+{
+    if (!console::ClaimFlash()) {
+        std::fprintf(stderr, "kestrova: the save folder %s is in use by another program\n",
+                     console::GetConfig().flash_root.c_str());
+        console::FailAtExit(console::bad_usage_status);
+        OSShutdownSystem();
+    }
+    nIONandFS::Init();
 }
 
 void Application::OpenVideo()

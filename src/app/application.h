@@ -22,6 +22,7 @@ public:
 private:
     void StartUp();
     void BuildEngine();
+    void StartFlash();
     void OpenVideo();
     void ConnectArchive();
     void OpenAudio();

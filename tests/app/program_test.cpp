@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <regex>
 
 namespace {
@@ -419,6 +420,63 @@ TEST_F(ProgramTest, ASignalIsPowerAndASecondOneEndsEvenAScriptThatNeverReturns)
     stuck->Signal(SIGINT);
     stuck->Signal(SIGTERM);
     EXPECT_EQ(stuck->Wait(), 0);
+}
+
+TEST_F(ProgramTest, ASecondProgramOnASaveFolderInUseIsRefusedUntilTheFirstIsGoneEvenByAKill)
+{
+    PutProject(R"(function OnSetup(project) { print("ready") })");
+    const auto first = Start(skip_notice, {"--log", "--headless"});
+    ASSERT_TRUE(first->AwaitErrors("[S] ready"));
+    // What the first program's writes have under way is no second program's to remove.
+    const std::filesystem::path under_way = GetPath("flash/tmp/.savefile.dat.Ab12Cd");
+    WriteHostFile(under_way, "the first program's");
+
+    const Outcome refused = Play(skip_notice + "3000 power", {"--log"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.errors, HasSubstr("kestrova: the save folder " + GetPath("flash").string() +
+                                          " is in use by another program\n"));
+    EXPECT_EQ(CountOccurrences(refused.errors, "NANDInit()"), 0) << refused.errors;
+    EXPECT_EQ(ReadHostFile(under_way), "the first program's");
+    EXPECT_TRUE(first->IsRunning());
+
+    first->Signal(SIGKILL);
+    EXPECT_EQ(first->Wait(), -SIGKILL);
+    EXPECT_EQ(Play(skip_notice + "3000 power").status, 0);
+}
+
+TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndTheLastWholeSaveReadsBack)
+{
+    const std::string save_every_frame = R"(
+        frames = 0
+        function OnSetup(project) { WiiSaveInit(1, 8192, 1) }
+        function OnUpdate(project) {
+            local file = MetafileNew()
+            MetatagSetValue(MetafileAddRoot(file, "Frame"), ++frames)
+            WiiSaveSetMetafile(file, 0)
+            WiiSaveSave()
+            print("saved")
+        })";
+    PutProject(save_every_frame);
+    std::minstd_rand random(testing::UnitTest::GetInstance()->random_seed());
+    constexpr int kills = 12;
+    for (int kill = 0; kill < kills; ++kill) {
+        const auto program = Start(skip_notice, {"--log", "--headless"});
+        ASSERT_TRUE(program->AwaitErrors("[S] saved", 1 + static_cast<int>(random() % 8)));
+        program->Signal(SIGKILL);
+        EXPECT_EQ(program->Wait(), -SIGKILL);
+    }
+
+    PutProject(R"(
+        function OnSetup(project) {
+            WiiSaveInit(1, 8192, 1)
+            print(WiiSaveExists() + " " + WiiGetLastErrorStrId())
+            print(MetatagGetValue(MetafileGetTag(WiiSaveGetMetafile(0), "Frame;")) > 0)
+        })");
+    const Outcome next = Play(skip_notice + "3000 power", {"--log"});
+    EXPECT_THAT(next.GetPrinted(), ElementsAre("true WII_ERR_NONE", "true")) << next.errors;
+    for (const char* folder : {"flash/tmp", "flash/home"})
+        for (const auto& entry : std::filesystem::directory_iterator(GetPath(folder)))
+            EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
 }
 
 } // namespace

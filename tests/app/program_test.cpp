@@ -101,12 +101,12 @@ TEST_F(ProgramTest, StartsUpInItsOrder)
     PutProject(R"(function OnSetup(project) { print("setup") })");
     const Outcome outcome = Play(skip_notice + "3000 power", {"--log"});
     const char* const order[] = {"Building the engine and the project.",
-                                 "NANDInit()",
                                  "Building the renderer.",
                                  "VIDEO MODE",
                                  "Starting Wii WPAD/PAD library",
                                  "Loading archive 'kestrova.nac'",
                                  "Done.",
+                                 "NANDInit()",
                                  "Building the mixer.",
                                  "[S] setup"};
     std::size_t position = 0;
@@ -477,6 +477,57 @@ TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndThe
     for (const char* folder : {"flash/tmp", "flash/home"})
         for (const auto& entry : std::filesystem::directory_iterator(GetPath(folder)))
             EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+}
+
+TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAndHoweverOftenItIsBuilt)
+{
+    // Each game saves its label in a size of its own, and deletes a save it finds damaged, as the recovery lines do.
+    const auto put_game = [](TestGame& game, const std::string& label, int size, const std::string& project_name) {
+        game.PutProject(R"(
+            function OnSetup(project) {
+                WiiSaveInit(1, )" +
+                        std::to_string(size) + R"(, 1)
+                local found = "none"
+                if (WiiSaveExists())
+                    found = WiiGetLastErrorStrId() == "WII_ERR_NONE" ?
+                            MetatagGetValue(MetafileGetTag(WiiSaveGetMetafile(0), "Game;")) : "damaged"
+                print(found)
+                WiiSaveDelete()
+                local file = MetafileNew()
+                MetatagSetValue(MetafileAddRoot(file, "Game"), ")" +
+                        label + R"(")
+                WiiSaveSetMetafile(file, 0)
+                WiiSaveSave()
+            })");
+        if (!project_name.empty())
+            game.Put("kestrova.ngp", "<NML=1.0> <Environment= <Name=\"" + project_name +
+                                         "\"> <ScriptUnit= <Script=\"game.nut\"> <Class=\"Game\"> > >");
+    };
+    TestGame skyroll, other, unnamed, unnamed_too;
+    put_game(skyroll, "skyroll", 1024, "Skyroll");
+    put_game(other, "other", 2048, "Other/../Game");
+    put_game(unnamed, "unnamed", 4096, "");
+    put_game(unnamed_too, "unnamed too", 8192, "");
+    const std::string data = "XDG_DATA_HOME=" + GetPath("data").string();
+    WriteHostFile(GetPath("events.txt"), skip_notice + "3000 power");
+    const auto play = [&](const std::filesystem::path& disc) {
+        Process program({GetProgramPath(), disc, "--headless", "--log", "--events", GetPath("events.txt")}, {data});
+        EXPECT_EQ(program.Wait(), 0) << program.GetErrors();
+        const std::vector<std::string> printed = Outcome{0, "", program.GetErrors()}.GetPrinted();
+        return printed.size() == 1 ? printed[0] : "?";
+    };
+    for (TestGame* game : {&skyroll, &other, &unnamed, &unnamed_too})
+        EXPECT_EQ(play(game->GetDisc()), "none");
+    for (const auto& [game, label] :
+         {std::pair{&skyroll, "skyroll"}, {&other, "other"}, {&unnamed, "unnamed"}, {&unnamed_too, "unnamed too"}})
+        EXPECT_EQ(play(game->GetDisc()), label);
+
+    // A game with a name finds its save again once it is built anew and its folder moved.
+    skyroll.Put("notes.txt", "a file more");
+    const std::filesystem::path moved = skyroll.GetPath("moved");
+    std::filesystem::rename(skyroll.GetDisc(), moved);
+    EXPECT_EQ(play(moved), "skyroll");
+    EXPECT_FALSE(std::filesystem::exists(GetPath("data/kestrova/home")));
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 #include "app/application.h"
 
 #include "app/loader_script.h"
+#include "app/options.h"
 #include "bindings/manager_binding.h"
 #include "foundation/io/archive_index.h"
 #include "foundation/io/nand_fs.h"
 #include "foundation/io/stream.h"
+#include "foundation/nml/meta_file.h"
+#include "foundation/nml/parser.h"
 #include "foundation/system/log.h"
 #include "foundation/system/system.h"
 #include "picture/io/picture_io.h"
+#include "platform/console.h"
 #include "platform/dvd/dvd.h"
+#include "platform/nand/nand.h"
 #include "platform/os/exit.h"
 #include "scene/scene_flags.h"
 #include "shell/error/error_manager.h"
@@ -19,6 +24,7 @@
 #include "shell/strap.h"
 #include "ui/scene2d.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -71,6 +77,17 @@ std::string FindProjectFault()
     OSFatal(white, black, ("kestrova: cannot read " + fault).c_str());
 }
 
+/// The name that the project gives itself, or nothing; what is wrong with a project that cannot be read is said once
+/// it is read in whole.
+std::string ReadProjectName()
+{
+    nMetaFile file;
+    if (!nMetaParser::Load(project_file, file))
+        return {};
+    const nMetaTag* name = file.GetTag("Environment:Name;");
+    return name && name->GetString() ? name->GetString() : "";
+}
+
 void SetupErrorManager()
 {
     WiiErrorMngr::Init(WiiErrorMngr::RegionEurope, title, publisher);
@@ -99,11 +116,11 @@ void Application::StartUp()
     EngineScriptError = WiiErrorMngr::StopProgram;
     BuildEngine();
     SetupErrorManager();
-    nIONandFS::Init();
     OpenVideo();
 
     const std::uint32_t strap_start = System::GetClock();
     ConnectArchive();
+    StartFlash();
     OpenAudio();
     StrapLoop(strap_start);
 
@@ -145,6 +162,22 @@ void Application::ConnectArchive()
         StopForDisc(*fault);
     nStream::SetDefaultFilesystem(&archive_fs);
     LOG_INFO << "Done.\n\n";
+}
+
+/// The flash starts once the disc tells which game this is, and before anything reads or writes it. Another program
+/// on the same flash would lose this one's saves, or have its own lost, with no word, so this one does not start.
+void Application::StartFlash()
+{
+    if (save_folder_per_disc)
+        console::SetFlashRoot(console::GetConfig().flash_root + "/" +
+                              NameSaveFolder(ReadProjectName(), console::GetConfig().disc_root));
+    if (!console::ClaimFlash()) {
+        std::fprintf(stderr, "kestrova: the save folder %s is in use by another program\n",
+                     console::GetConfig().flash_root.c_str());
+        console::FailAtExit(console::bad_usage_status);
+        OSShutdownSystem();
+    }
+    nIONandFS::Init();
 }
 
 void Application::OpenAudio()

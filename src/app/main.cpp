@@ -38,5 +38,5 @@ int main(int argc, char** argv)
     }
 
     StartConsole(options);
-    Application().Run();
+    Application(options.save_folder_per_disc).Run();
 }

@@ -2,7 +2,10 @@
 
 #include "platform/host/environment.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -12,7 +15,7 @@ const char* const usage = R"(usage: kestrova [DISC] [OPTION...]
 
 Plays DISC, a folder with kestrova.nac and kestrova.idx. Without one, plays the sample game.
 
-  --save-dir DIR                 where saves are kept ($XDG_DATA_HOME/kestrova)
+  --save-dir DIR                 where saves are kept (a folder for each game in $XDG_DATA_HOME/kestrova)
   --language en|fr|es|de|it|nl   the console's language (the host's; headless: en)
   --tv ntsc|pal|pal60|mpal       the TV standard (ntsc)
   --widescreen                   a 16:9 picture
@@ -153,6 +156,7 @@ private:
                 Fail("--save-dir: " + *fault);
             return;
         }
+        options.save_folder_per_disc = true;
         if (const std::optional<std::string> data = console::GetUserDataFolder())
             config.flash_root = *data + "/kestrova";
         else
@@ -174,7 +178,82 @@ private:
     std::optional<SCLanguage> language;
 };
 
+/// The longest folder name that a disc's saves get: far below the host's limit, and what a person can read.
+constexpr std::size_t max_save_folder = 64;
+/// How much of a disc folder's name is kept in the name of its saves' folder.
+constexpr std::size_t unnamed_disc_kept = 24;
+constexpr char cut_mark = '~';
+constexpr std::size_t hash_digits = 16;
+constexpr char unnamed_disc_mark = '+';
+
+bool IsKeptInFolderName(char c, bool first)
+{
+    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return letter_or_digit || c == '-' || c == '_' || (!first && (c == '.' || c == ' '));
+}
+
+std::string Escape(std::string_view name)
+{
+    constexpr char digits[] = "0123456789ABCDEF";
+    constexpr int nibble = 4;
+    constexpr unsigned low_nibble = 0xF;
+    std::string escaped;
+    for (const char c : name) {
+        if (IsKeptInFolderName(c, escaped.empty())) {
+            escaped += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        escaped.append({'%', digits[byte >> nibble], digits[byte & low_nibble]});
+    }
+    return escaped;
+}
+
+/// FNV-1a, which is the same on every host and in every build.
+std::uint64_t Hash(std::string_view text)
+{
+    constexpr std::uint64_t offset_basis = 14695981039346656037ULL;
+    constexpr std::uint64_t prime = 1099511628211ULL;
+    std::uint64_t hash = offset_basis;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * prime;
+    return hash;
+}
+
+/// The start of an escaped name, no longer than `length`, without a part of a %XX.
+std::string CutEscaped(std::string escaped, std::size_t length)
+{
+    constexpr std::size_t escape_size = 3;
+    if (escaped.size() <= length)
+        return escaped;
+    const std::size_t percent = escaped.rfind('%', length - 1);
+    escaped.resize(percent != std::string::npos && percent + escape_size > length ? percent : length);
+    return escaped;
+}
+
+std::string WithHash(const std::string& start, std::string_view whole)
+{
+    char hash[hash_digits + 1];
+    std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(Hash(whole)));
+    return start + cut_mark + hash;
+}
+
 } // namespace
+
+std::string NameSaveFolder(std::string_view project_name, const std::string& disc_root)
+{
+    if (!project_name.empty()) {
+        std::string escaped = Escape(project_name);
+        if (escaped.size() <= max_save_folder)
+            return escaped;
+        return WithHash(CutEscaped(escaped, max_save_folder - 1 - hash_digits), project_name);
+    }
+    std::string disc = console::ResolveHostPath(disc_root);
+    while (disc.size() > 1 && disc.ends_with('/'))
+        disc.pop_back();
+    const std::string folder_name = disc.substr(disc.rfind('/') + 1);
+    return WithHash(unnamed_disc_mark + CutEscaped(Escape(folder_name), unnamed_disc_kept), disc);
+}
 
 Options ParseOptions(const std::vector<std::string>& arguments)
 {

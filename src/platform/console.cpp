@@ -48,6 +48,11 @@ const Config& GetConfig()
     return GetMachine().config;
 }
 
+void SetFlashRoot(const std::string& folder)
+{
+    GetMachine().config.flash_root = folder;
+}
+
 void AtPowerOff(void (*hook)())
 {
     auto& hooks = GetMachine().power_off_hooks;

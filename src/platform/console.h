@@ -34,6 +34,9 @@ void PowerOff();
 
 const Config& GetConfig();
 
+/// Has the flash keep its files in another host folder. Only before the flash's first call.
+void SetFlashRoot(const std::string& folder);
+
 /// Has `hook` called once, with interrupts off, at the next PowerOff or just before the process leaves. A library asks
 /// for this when it starts, to stop its device, finish its files and reset its state. Hooks run latest first; one that
 /// is already waiting is not added again.

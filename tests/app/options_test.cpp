@@ -2,6 +2,7 @@
 #include "support/app/test_game.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -30,6 +31,7 @@ TEST(Options, DefaultsComeFromTheHostUnlessHeadless)
     const console::Config windowed = ParseOptions({"kestrova"}).config;
     EXPECT_EQ(windowed.settings.language, SC_LANG_GERMAN);
     EXPECT_EQ(windowed.flash_root, "/data/kestrova");
+    EXPECT_TRUE(ParseOptions({"kestrova"}).save_folder_per_disc);
     EXPECT_EQ(windowed.disc_root, std::filesystem::canonical("/proc/self/exe").replace_filename("sample/disc"));
     EXPECT_EQ(windowed.clock, console::ClockKind::Host);
 
@@ -48,8 +50,42 @@ TEST(Options, SettingsReachTheConsole)
     const console::Settings& settings = options.config.settings;
     EXPECT_EQ(options.error, "");
     EXPECT_EQ(options.config.disc_root + options.config.flash_root, "/s");
+    EXPECT_FALSE(options.save_folder_per_disc);
     EXPECT_TRUE(settings.tv == console::TvStandard::Pal60 && settings.language == SC_LANG_DUTCH &&
                 settings.widescreen && settings.progressive);
+}
+
+TEST(Options, EachDiscGetsASaveFolderOfItsOwnUnderOneSafeName)
+{
+    const TemporaryFolder folder;
+    const std::string disc = (folder.GetPath() / "disc").string();
+    const std::pair<const char*, const char*> named[] = {
+        {"Skyroll", "Skyroll"},     {"My game-2_b.c", "My game-2_b.c"}, {"..", "%2E."},
+        {".hidden", "%2Ehidden"},   {" spaced", "%20spaced"},           {"a/b", "a%2Fb"},
+        {"a%2Fb", "a%252Fb"},       {"tab\there\n", "tab%09here%0A"},   {"\u00DCber", "%C3%9Cber"},
+        {"+disc~1", "%2Bdisc%7E1"},
+    };
+    for (const auto& [name, expected] : named) {
+        EXPECT_EQ(NameSaveFolder(name, disc), expected);
+        EXPECT_EQ(NameSaveFolder(name, "/elsewhere"), expected);
+    }
+
+    // Long names are cut and told apart by the rest; a disc without a name is told by its folder.
+    const std::string long_name(200, 'x');
+    const std::string cases[] = {NameSaveFolder(long_name, disc),
+                                 NameSaveFolder(long_name + "y", disc),
+                                 NameSaveFolder(long_name + "z", disc),
+                                 NameSaveFolder(std::string(200, '/'), disc),
+                                 NameSaveFolder("", disc),
+                                 NameSaveFolder("", disc + "2"),
+                                 NameSaveFolder("", "/")};
+    for (const std::string& name : cases) {
+        EXPECT_LE(name.size(), 64u) << name;
+        EXPECT_FALSE(name.empty() || name.starts_with('.') || name.find('/') != std::string::npos) << name;
+    }
+    EXPECT_EQ(std::set<std::string>(std::begin(cases), std::end(cases)).size(), std::size(cases));
+    EXPECT_TRUE(cases[4].starts_with("+disc~")) << cases[4];
+    EXPECT_EQ(NameSaveFolder("", (folder.GetPath() / "." / "disc").string()), cases[4]);
 }
 
 TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)

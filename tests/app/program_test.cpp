@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <regex>
 
 namespace {
@@ -101,12 +102,12 @@ TEST_F(ProgramTest, StartsUpInItsOrder)
     PutProject(R"(function OnSetup(project) { print("setup") })");
     const Outcome outcome = Play(skip_notice + "3000 power", {"--log"});
     const char* const order[] = {"Building the engine and the project.",
-                                 "NANDInit()",
                                  "Building the renderer.",
                                  "VIDEO MODE",
                                  "Starting Wii WPAD/PAD library",
                                  "Loading archive 'kestrova.nac'",
                                  "Done.",
+                                 "NANDInit()",
                                  "Building the mixer.",
                                  "[S] setup"};
     std::size_t position = 0;
@@ -443,6 +444,114 @@ TEST_F(ProgramTest, ASignalIsPowerAndASecondOneEndsEvenAScriptThatNeverReturns)
     failed->Signal(SIGINT);
     failed->Signal(SIGTERM);
     EXPECT_EQ(failed->Wait(), 2);
+}
+
+TEST_F(ProgramTest, ASecondProgramOnASaveFolderInUseIsRefusedUntilTheFirstIsGoneEvenByAKill)
+{
+    PutProject(R"(function OnSetup(project) { print("ready") })");
+    const auto first = Start(skip_notice, {"--log", "--headless"});
+    ASSERT_TRUE(first->AwaitErrors("[S] ready"));
+    // What the first program's writes have under way is no second program's to remove.
+    const std::filesystem::path under_way = GetPath("flash/tmp/.savefile.dat.Ab12Cd");
+    WriteHostFile(under_way, "the first program's");
+
+    const Outcome refused = Play(skip_notice + "3000 power", {"--log"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.errors, HasSubstr("kestrova: the save folder " + GetPath("flash").string() +
+                                          " is in use by another program\n"));
+    EXPECT_EQ(CountOccurrences(refused.errors, "NANDInit()"), 0) << refused.errors;
+    EXPECT_EQ(ReadHostFile(under_way), "the first program's");
+    EXPECT_TRUE(first->IsRunning());
+
+    first->Signal(SIGKILL);
+    EXPECT_EQ(first->Wait(), -SIGKILL);
+    EXPECT_EQ(Play(skip_notice + "3000 power").status, 0);
+}
+
+TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndTheLastWholeSaveReadsBack)
+{
+    const std::string save_every_frame = R"(
+        frames = 0
+        function OnSetup(project) { WiiSaveInit(1, 8192, 1) }
+        function OnUpdate(project) {
+            local file = MetafileNew()
+            MetatagSetValue(MetafileAddRoot(file, "Frame"), ++frames)
+            WiiSaveSetMetafile(file, 0)
+            WiiSaveSave()
+            print("saved")
+        })";
+    PutProject(save_every_frame);
+    std::minstd_rand random(testing::UnitTest::GetInstance()->random_seed());
+    constexpr int kills = 12;
+    for (int kill = 0; kill < kills; ++kill) {
+        const auto program = Start(skip_notice, {"--log", "--headless"});
+        ASSERT_TRUE(program->AwaitErrors("[S] saved", 1 + static_cast<int>(random() % 8)));
+        program->Signal(SIGKILL);
+        EXPECT_EQ(program->Wait(), -SIGKILL);
+    }
+
+    PutProject(R"(
+        function OnSetup(project) {
+            WiiSaveInit(1, 8192, 1)
+            print(WiiSaveExists() + " " + WiiGetLastErrorStrId())
+            print(MetatagGetValue(MetafileGetTag(WiiSaveGetMetafile(0), "Frame;")) > 0)
+        })");
+    const Outcome next = Play(skip_notice + "3000 power", {"--log"});
+    EXPECT_THAT(next.GetPrinted(), ElementsAre("true WII_ERR_NONE", "true")) << next.errors;
+    for (const char* folder : {"flash/tmp", "flash/home"})
+        for (const auto& entry : std::filesystem::directory_iterator(GetPath(folder)))
+            EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+}
+
+TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAndHoweverOftenItIsBuilt)
+{
+    // Each game saves its label in a size of its own, and deletes a save it finds damaged, as the recovery lines do.
+    const auto put_game = [](TestGame& game, const std::string& label, int size, const std::string& project_name) {
+        game.PutProject(R"(
+            function OnSetup(project) {
+                WiiSaveInit(1, )" +
+                        std::to_string(size) + R"(, 1)
+                local found = "none"
+                if (WiiSaveExists())
+                    found = WiiGetLastErrorStrId() == "WII_ERR_NONE" ?
+                            MetatagGetValue(MetafileGetTag(WiiSaveGetMetafile(0), "Game;")) : "damaged"
+                print(found)
+                WiiSaveDelete()
+                local file = MetafileNew()
+                MetatagSetValue(MetafileAddRoot(file, "Game"), ")" +
+                        label + R"(")
+                WiiSaveSetMetafile(file, 0)
+                WiiSaveSave()
+            })");
+        if (!project_name.empty())
+            game.Put("kestrova.ngp", "<NML=1.0> <Environment= <Name=\"" + project_name +
+                                         "\"> <ScriptUnit= <Script=\"game.nut\"> <Class=\"Game\"> > >");
+    };
+    TestGame skyroll, other, unnamed, unnamed_too;
+    put_game(skyroll, "skyroll", 1024, "Skyroll");
+    put_game(other, "other", 2048, "Other/../Game");
+    put_game(unnamed, "unnamed", 4096, "");
+    put_game(unnamed_too, "unnamed too", 8192, "");
+    const std::string data = "XDG_DATA_HOME=" + GetPath("data").string();
+    WriteHostFile(GetPath("events.txt"), skip_notice + "3000 power");
+    const auto play = [&](const std::filesystem::path& disc) {
+        Process program({GetProgramPath(), disc, "--headless", "--log", "--events", GetPath("events.txt")}, {data});
+        EXPECT_EQ(program.Wait(), 0) << program.GetErrors();
+        const std::vector<std::string> printed = Outcome{0, "", program.GetErrors()}.GetPrinted();
+        return printed.size() == 1 ? printed[0] : "?";
+    };
+    for (TestGame* game : {&skyroll, &other, &unnamed, &unnamed_too})
+        EXPECT_EQ(play(game->GetDisc()), "none");
+    for (const auto& [game, label] :
+         {std::pair{&skyroll, "skyroll"}, {&other, "other"}, {&unnamed, "unnamed"}, {&unnamed_too, "unnamed too"}})
+        EXPECT_EQ(play(game->GetDisc()), label);
+
+    // A game with a name finds its save again once it is built anew and its folder moved.
+    skyroll.Put("notes.txt", "a file more");
+    const std::filesystem::path moved = skyroll.GetPath("moved");
+    std::filesystem::rename(skyroll.GetDisc(), moved);
+    EXPECT_EQ(play(moved), "skyroll");
+    EXPECT_FALSE(std::filesystem::exists(GetPath("data/kestrova/home")));
 }
 
 } // namespace

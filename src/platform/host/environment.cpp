@@ -62,6 +62,13 @@ std::optional<std::string> ReadHostText(const std::string& path, std::size_t lim
     return text;
 }
 
+std::string ResolveHostPath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::absolute(path, error).lexically_normal().native() : resolved.native();
+}
+
 std::string GetProgramFolder()
 {
     std::error_code error;

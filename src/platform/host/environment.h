@@ -18,6 +18,9 @@ std::optional<std::string> FindFolderFault(const std::string& path);
 /// or an endless one, reads as longer than `limit`.
 std::optional<std::string> ReadHostText(const std::string& path, std::size_t limit);
 
+/// The absolute path of `path` without links, "." and "..", as far as it exists; the rest follows as it stands.
+std::string ResolveHostPath(const std::string& path);
+
 /// The folder that holds the running program.
 std::string GetProgramFolder();
 

@@ -3,17 +3,20 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 using console::GetFlashHostPath;
@@ -31,6 +34,13 @@ struct Faults {
 };
 
 Faults faults;
+
+/// The flash's root folder, open and locked while this program uses it.
+int claimed_root = -1;
+
+/// A new file beside one written alone is named "." + the old name + ".XXXXXX", the X made unique.
+constexpr std::string_view replacement_prefix = ".";
+constexpr std::string_view replacement_suffix = ".XXXXXX";
 
 void ResetFaults()
 {
@@ -140,13 +150,13 @@ bool SyncPath(const std::string& host_path, int flags)
 /// to the old file.
 NandResult BeginReplacement(NANDFileInfo* file)
 {
-    static constexpr std::string_view hidden = ".";
-    static constexpr std::string_view unique = ".XXXXXX";
     if (!file->replace)
         return NandOk;
     const size_t slash = file->host_path.rfind('/') + 1;
-    const std::string name = file->host_path.substr(slash, NAME_MAX - hidden.size() - unique.size());
-    std::string path = file->host_path.substr(0, slash).append(hidden).append(name).append(unique);
+    const std::string name =
+        file->host_path.substr(slash, NAME_MAX - replacement_prefix.size() - replacement_suffix.size());
+    std::string path =
+        file->host_path.substr(0, slash).append(replacement_prefix).append(name).append(replacement_suffix);
     HostFile replacement;
     if (!replacement.CreateUnique(&path, file->file))
         return FromHostError("make a new file beside", file->host_path);
@@ -181,6 +191,41 @@ void Forsake(NANDFileInfo* file)
         return;
     unlink(file->replacement_path.c_str());
     file->replacement_path.clear();
+}
+
+/// Whether the host's mkostemp may have made this name from one that ends in replacement_suffix: a letter or digit
+/// for each X.
+bool IsUniquePart(std::string_view part)
+{
+    return part.size() == replacement_suffix.size() && part.front() == replacement_suffix.front() &&
+           std::all_of(part.begin() + 1, part.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+bool IsReplacementName(std::string_view name)
+{
+    constexpr size_t shortest_name = 1;
+    return name.size() >= replacement_prefix.size() + shortest_name + replacement_suffix.size() &&
+           name.starts_with(replacement_prefix) && IsUniquePart(name.substr(name.size() - replacement_suffix.size()));
+}
+
+/// Removes the new files that writes killed before they closed left in the folder itself; links and folders stay.
+void RemoveReplacements(std::string_view folder)
+{
+    const std::optional<std::string> host_folder = GetFlashHostPath(folder);
+    if (!host_folder)
+        return;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(*host_folder, error))
+        if (IsReplacementName(entry.path().filename().native()) && entry.is_regular_file(error) &&
+            !entry.is_symlink(error))
+            unlink(entry.path().c_str());
+}
+
+void ReleaseFlash()
+{
+    if (claimed_root >= 0)
+        close(std::exchange(claimed_root, -1));
 }
 
 } // namespace
@@ -372,6 +417,29 @@ std::optional<std::string> GetFlashHostPath(std::string_view path, LastLink last
     // The home is looked at from the flash's root, as it may itself be a link, which must not lead out either.
     const std::optional<std::string> home = ConfinePath(root, flash_home);
     return home ? ConfinePath(*home, path, last) : std::nullopt;
+}
+
+bool ClaimFlash()
+{
+    ReleaseFlash();
+    const std::string& root = GetConfig().flash_root;
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    // A program started again in its place takes the lock anew, so it must not inherit this one.
+    const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return true;
+    if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        // A host that cannot lock this folder at all lets the program go on, but then removes nothing.
+        const bool in_use = errno == EWOULDBLOCK;
+        close(folder);
+        return !in_use;
+    }
+    claimed_root = folder;
+    AtPowerOff(ReleaseFlash);
+    RemoveReplacements("/tmp");
+    RemoveReplacements(std::string("/").append(flash_home));
+    return true;
 }
 
 void FailFlashCall(int n, NandResult result)

@@ -52,7 +52,8 @@ struct NANDFileInfo {
 };
 
 /// Creates the title's home and "/tmp". Call it after power-on, before any other flash call. It deletes nothing, not
-/// even in "/tmp": the player may have chosen a folder that is in use.
+/// even in "/tmp": the player may have chosen a folder that holds files of their own; console::ClaimFlash removes what
+/// this program's own writes left.
 NandResult NANDInit();
 
 /// Opens an existing file at its start; it is not created. What is there but is no regular file, such as a folder or a
@@ -93,6 +94,14 @@ namespace console {
 
 /// The title's home is this folder of the flash root.
 inline constexpr std::string_view flash_home = "home";
+
+/// Has this program alone use the flash until power-off or its end, however it ends, a kill too: the root folder is
+/// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, from "/tmp" and the home
+/// themselves, the regular files named as the new files beside ones written alone are, "." then a name, "." and six
+/// letters or digits: only a write that never finished leaves one, and nothing else needs it. False, and nothing
+/// removed, when another program has the flash. A root that cannot be opened or locked for another reason has nothing
+/// removed either; NANDInit reports what is wrong with it.
+bool ClaimFlash();
 
 /// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.
 /// The folders exist once NANDInit has run.

@@ -3,7 +3,9 @@
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -74,6 +76,63 @@ TEST_F(Flash, StartingSparesWhatTheHostFolderHolds)
     WriteFlashFile("tmp/notes", "mine");
     EXPECT_EQ(NANDInit(), NandOk);
     EXPECT_EQ(ReadFlashFile("tmp/notes"), "mine");
+}
+
+TEST_F(Flash, ClaimingRemovesTheHiddenFilesThatKilledWritesLeftAndNothingElse)
+{
+    const std::pair<const char*, bool> files[] = {
+        {"tmp/.savefile.dat.Ab12Cd", true},
+        {"tmp/.banner.bin.000000", true},
+        {"home/.savefile.dat.zZ9yY8", true},
+        {"home/.a.AAAAAA", true},
+        {"tmp/notes", false},
+        {"tmp/.notes", false},
+        {"home/savefile.dat", false},
+        {"home/savefile.dat.Ab12Cd", false},
+        {"home/.savefile.dat.Ab12C", false},
+        {"home/.savefile.dat.Ab12Cde", false},
+        {"home/..Ab12Cd", false},
+        {"home/.save.Ab-2Cd", false},
+        {"tmp/kept/.savefile.dat.Ab12Cd", false},
+        {"notes/.savefile.dat.Ab12Cd", false},
+    };
+    for (const auto& [name, removed] : files)
+        WriteFlashFile(name, "x");
+    std::filesystem::create_directory(FlashPath("home/.folder.Ab12Cd"));
+    WriteHostFile(ScratchPath("outside"), "not the flash's");
+    std::filesystem::create_symlink(ScratchPath("outside"), FlashPath("tmp/.link.Ab12Cd"));
+
+    ASSERT_TRUE(console::ClaimFlash());
+    for (const auto& [name, removed] : files)
+        EXPECT_EQ(std::filesystem::exists(FlashPath(name)), !removed) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(FlashPath("home/.folder.Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::is_symlink(FlashPath("tmp/.link.Ab12Cd")));
+    EXPECT_EQ(ReadHostFile(ScratchPath("outside")), "not the flash's");
+}
+
+TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLetsGo)
+{
+    const auto lock_from_outside = [this] {
+        const int folder = open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0)
+            return folder;
+        close(folder);
+        return -1;
+    };
+    WriteFlashFile("tmp/.savefile.dat.Ab12Cd", "under way");
+    const int other = lock_from_outside();
+    ASSERT_GE(other, 0);
+    EXPECT_FALSE(console::ClaimFlash());
+    EXPECT_EQ(ReadFlashFile("tmp/.savefile.dat.Ab12Cd"), "under way");
+
+    close(other);
+    EXPECT_TRUE(console::ClaimFlash());
+    EXPECT_TRUE(console::ClaimFlash());
+    EXPECT_EQ(lock_from_outside(), -1);
+    PowerCycle();
+    const int after_power_off = lock_from_outside();
+    EXPECT_GE(after_power_off, 0);
+    close(after_power_off);
 }
 
 TEST_F(Flash, OpenNeitherCreatesNorTruncates)
@@ -297,6 +356,12 @@ TEST_F(Flash, KillTearsTheWriteButNotTheSave)
         torn.insert(ReadHostFile(entry.path()));
     EXPECT_EQ(torn, (std::multiset<std::string>{"", "abc"}));
     EXPECT_EQ(ReadFlashFile("home/save"), "old");
+    // The next start removes the torn new file, but not the file that the save was writing.
+    ASSERT_TRUE(console::ClaimFlash());
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(FlashPath("tmp")))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, std::set<std::string>{"save"});
 }
 
 TEST_F(Flash, CheckReportsWhatIsLacking)

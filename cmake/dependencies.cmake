@@ -14,14 +14,23 @@ pkg_check_modules(Stb REQUIRED IMPORTED_TARGET stb)
 find_file(KESTROVA_FONT DejaVuSans.ttf PATH_SUFFIXES share/fonts/truetype/dejavu share/fonts/dejavu-sans-fonts
     share/fonts/dejavu share/fonts/TTF DOC "The TrueType font of the tests and of the sample game" REQUIRED)
 
-# Where the distribution has no Squirrel package to install, scripts/setup unpacks one here.
-set(unpacked ${PROJECT_SOURCE_DIR}/build/deps/usr)
-set(unpacked_libraries ${unpacked}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
-find_path(SQUIRREL_INCLUDE_DIR squirrel.h PATHS ${unpacked}/include PATH_SUFFIXES squirrel3 squirrel REQUIRED)
-find_library(SQUIRREL_LIBRARY NAMES squirrel3 squirrel PATHS ${unpacked_libraries} REQUIRED)
-find_library(SQUIRREL_STD_LIBRARY NAMES sqstdlib3 sqstdlib PATHS ${unpacked_libraries} REQUIRED)
-add_library(Squirrel INTERFACE)
-target_include_directories(Squirrel SYSTEM INTERFACE ${SQUIRREL_INCLUDE_DIR})
-target_link_libraries(Squirrel INTERFACE ${SQUIRREL_STD_LIBRARY} ${SQUIRREL_LIBRARY})
-# An RPATH, unlike a RUNPATH, also lets the one unpacked library find the other.
-target_link_options(Squirrel INTERFACE LINKER:--disable-new-dtags)
+# Squirrel 3.1 with its security fixes. Where the distribution offers none, scripts/setup fetches and patches Debian's
+# source, which is built here with the project's compiler and code generation, and so instrumented in a sanitizer build.
+set(squirrel_source ${PROJECT_SOURCE_DIR}/build/deps/squirrel)
+if(EXISTS ${squirrel_source}.version)
+    file(GLOB squirrel_sources ${squirrel_source}/squirrel/*.cpp ${squirrel_source}/sqstdlib/*.cpp)
+    add_library(Squirrel STATIC ${squirrel_sources})
+    target_include_directories(Squirrel SYSTEM PUBLIC ${squirrel_source}/include)
+    # Its code keeps to its own language level and aliasing rules, and its warnings are not the project's to mend.
+    get_target_property(squirrel_options Squirrel COMPILE_OPTIONS)
+    list(FILTER squirrel_options EXCLUDE REGEX "^-W")
+    set_target_properties(Squirrel PROPERTIES CXX_STANDARD 11 COMPILE_OPTIONS "${squirrel_options};-fno-strict-aliasing;-w")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${squirrel_source}.version)
+else()
+    find_path(SQUIRREL_INCLUDE_DIR squirrel.h PATH_SUFFIXES squirrel3 squirrel REQUIRED)
+    find_library(SQUIRREL_LIBRARY NAMES squirrel3 squirrel REQUIRED)
+    find_library(SQUIRREL_STD_LIBRARY NAMES sqstdlib3 sqstdlib REQUIRED)
+    add_library(Squirrel INTERFACE)
+    target_include_directories(Squirrel SYSTEM INTERFACE ${SQUIRREL_INCLUDE_DIR})
+    target_link_libraries(Squirrel INTERFACE ${SQUIRREL_STD_LIBRARY} ${SQUIRREL_LIBRARY})
+endif()

@@ -73,6 +73,12 @@ TEST_F(ScriptMaster, AFailedAssertionDisablesTheMasterEvenFromAThread)
 
 TEST_F(ScriptMaster, CoreFunctions)
 {
+    // A thread's stack starts small and must grow to hold what it is called with.
+    std::string arguments = "0";
+    for (int argument = 1; argument < 200; ++argument)
+        arguments += ", " + std::to_string(argument);
+    const std::string thread_call = "newthread(@(...) vargv.len()).call(" + arguments + ")";
+
     ExpectResults(runner, {
                               {"[Mod(-7, 3), AbsMod(-7, 3), AbsMod(7, -3), AbsMod(-7, -3)]", "[-1, 2, 1, -4]"},
                               {"[Mod(1, 0), AbsMod(-1, 0), Mod(0x80000000, -1), Mod(0xFFFFFFFF, 5)]", "[0, 0, 0, -1]"},
@@ -80,6 +86,7 @@ TEST_F(ScriptMaster, CoreFunctions)
                               {"[EngineTypeCThread, EngineTypeSceneGroup, EngineTypeProjectLayer]", "[1, 22, 43]"},
                               {"Pow(2, 3)", "error: parameter 1 has an invalid type 'integer' ; expected: 'float'"},
                               {"Mod(1)", "error: wrong number of parameters"},
+                              {thread_call.c_str(), "200"},
                           });
 }
 

@@ -65,7 +65,8 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { __sys_free
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { __sys_free(block); }
 // clang-format on
 
-// These take the place of the Squirrel library's own; cmake/exports.map lets it see them.
+// These take the place of the Squirrel library's own: a static one is linked without its own, and cmake/exports.map
+// lets a shared one see them.
 
 void* sq_vm_malloc(SQUnsignedInteger size)
 {

@@ -79,6 +79,11 @@ TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
     EXPECT_EQ(program->Wait(), 0);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "RESET ASKED"), 1);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
+
+    // A screenshot that could not be written before the restart is said once, and the run still ends in bad usage.
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n1000 screenshot no/such/a.png\n3000 reset\n6000 power", ""));
+    EXPECT_EQ(program->Wait(), 2);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "cannot write no/such/a.png"), 1);
 }
 
 TEST_F(WindowTest, ASecondCloseEndsEvenAScriptThatNeverReturns)

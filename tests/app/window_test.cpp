@@ -3,6 +3,8 @@
 #include "support/app/desktop.h"
 #include "support/app/test_game.h"
 
+#include <csignal>
+
 namespace {
 
 constexpr GXColor game_color{0, 128, 0};
@@ -107,6 +109,13 @@ TEST_F(WindowTest, AStopScreenStaysUntilTheWindowIsClosedOrTheEventsPowerOff)
     // The game stops within the first seconds, long before the POWER.
     ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n10000 power", "nonsense()"));
     ASSERT_TRUE(program->AwaitErrors("wii_error:"));
+    EXPECT_EQ(program->Wait(), 1);
+
+    // A second signal ends it at once, with the status of the stop. The log has the text of the stop too, behind "[|]".
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", "nonsense()"));
+    ASSERT_TRUE(program->AwaitErrors("\n  ->OnUpdate"));
+    program->Signal(SIGINT);
+    program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(), 1);
 }
 

@@ -71,12 +71,19 @@ bool IsCaught()
     kernel::AbandonThreads(&catcher->thread);
 }
 
+/// The status of leaving where nothing went wrong on the way out: that of a stop once the game has stopped, however
+/// it then ends.
+int GetLeavingStatus()
+{
+    return stopped ? EXIT_FAILURE : success_status.load();
+}
+
 /// The hooks may fail in their turn, as a recording that cannot be finished does.
 [[noreturn]] void EndProcess(int status)
 {
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
-    _exit(status == EXIT_SUCCESS ? success_status.load() : status);
+    _exit(status == EXIT_SUCCESS ? GetLeavingStatus() : status);
 }
 
 [[noreturn]] void Leave(ExitReason reason)
@@ -205,7 +212,7 @@ void FailAtExit(int status)
 
 void LeaveAtOnce()
 {
-    _exit(success_status);
+    _exit(GetLeavingStatus());
 }
 
 void SetStopScreen(void (*show)(const Exit&))

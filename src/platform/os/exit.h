@@ -40,7 +40,7 @@ inline constexpr int bad_usage_status = 2;
 void FailAtExit(int status);
 
 /// Ends the process where it stands, without the power-off hooks, with the status of a power-off: 0 unless FailAtExit
-/// said otherwise. Any host thread, and a signal handler, may call it.
+/// said otherwise, or 1 once the game has stopped. Any host thread, and a signal handler, may call it.
 [[noreturn]] void LeaveAtOnce();
 
 enum class ExitReason : uint8_t { Panic, Fatal, Restart, Shutdown, Menu, DataManager, ManualViewer };

@@ -3,6 +3,8 @@
 #include "support/app/desktop.h"
 #include "support/app/test_game.h"
 
+#include <csignal>
+
 namespace {
 
 constexpr GXColor game_color{0, 128, 0};
@@ -87,6 +89,11 @@ TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
     EXPECT_EQ(program->Wait(), 0);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "RESET ASKED"), 1);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
+
+    // A screenshot that could not be written before the restart is said once, and the run still ends in bad usage.
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n1000 screenshot no/such/a.png\n3000 reset\n6000 power", ""));
+    EXPECT_EQ(program->Wait(), 2);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "cannot write no/such/a.png"), 1);
 }
 
 TEST_F(WindowTest, ASecondCloseEndsEvenAScriptThatNeverReturns)
@@ -110,6 +117,13 @@ TEST_F(WindowTest, AStopScreenStaysUntilTheWindowIsClosedOrTheEventsPowerOff)
     // The game stops within the first seconds, long before the POWER.
     ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n10000 power", "nonsense()"));
     ASSERT_TRUE(program->AwaitErrors("wii_error:"));
+    EXPECT_EQ(program->Wait(), 1);
+
+    // A second signal ends it at once, with the status of the stop. The log has the text of the stop too, behind "[|]".
+    ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a", "nonsense()"));
+    ASSERT_TRUE(program->AwaitErrors("\n  ->OnUpdate"));
+    program->Signal(SIGINT);
+    program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(), 1);
 }
 

@@ -4,12 +4,15 @@
 #include "platform/os/kernel.h"
 #include "platform/os/thread.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,11 +29,29 @@ struct Catcher {
     std::optional<Exit> exit = {};
 };
 
+/// Word that a restart leaves in the environment for the program that it runs again: the status to leave with where it
+/// would leave with 0, since the run goes on there.
+constexpr const char* status_variable = "KESTROVA_EXIT_STATUS";
+
+/// The status that the run before a restart left, or 0 when there was none. The word is read once.
+int TakeStatusBeforeRestart()
+{
+    const char* const note = std::getenv(status_variable);
+    if (!note)
+        return EXIT_SUCCESS;
+    int status = EXIT_SUCCESS;
+    const char* const end = note + std::strlen(note);
+    if (std::from_chars(note, end, status).ptr != end)
+        status = EXIT_SUCCESS;
+    unsetenv(status_variable);
+    return status;
+}
+
 Catcher* catcher = nullptr;
 std::atomic<bool> stopped = false;
 bool restarting = false;
 /// Atomic, since a signal handler or another host thread may leave with it.
-std::atomic<int> success_status = EXIT_SUCCESS;
+std::atomic<int> success_status = TakeStatusBeforeRestart();
 void (*stop_screen)(const Exit&) = nullptr;
 
 void* RunBody(void* running)
@@ -50,12 +71,19 @@ bool IsCaught()
     kernel::AbandonThreads(&catcher->thread);
 }
 
+/// The status of leaving where nothing went wrong on the way out: that of a stop once the game has stopped, however
+/// it then ends.
+int GetLeavingStatus()
+{
+    return stopped ? EXIT_FAILURE : success_status.load();
+}
+
 /// The hooks may fail in their turn, as a recording that cannot be finished does.
 [[noreturn]] void EndProcess(int status)
 {
     kernel::RunPowerOffHooks();
     std::fflush(nullptr);
-    _exit(status == EXIT_SUCCESS ? success_status.load() : status);
+    _exit(status == EXIT_SUCCESS ? GetLeavingStatus() : status);
 }
 
 [[noreturn]] void Leave(ExitReason reason)
@@ -114,6 +142,9 @@ void PrintLineAsUtf8(std::string_view text)
 
     restarting = true;
     kernel::RunPowerOffHooks();
+    // After the hooks, which may fail in their turn.
+    if (success_status != EXIT_SUCCESS)
+        setenv(status_variable, std::to_string(success_status.load()).c_str(), 1);
     std::fflush(nullptr);
     execv("/proc/self/exe", argv.data());
     std::perror("Cannot restart");
@@ -181,7 +212,7 @@ void FailAtExit(int status)
 
 void LeaveAtOnce()
 {
-    _exit(success_status);
+    _exit(GetLeavingStatus());
 }
 
 void SetStopScreen(void (*show)(const Exit&))

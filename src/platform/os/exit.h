@@ -36,11 +36,11 @@ namespace console {
 inline constexpr int bad_usage_status = 2;
 
 /// Has the process leave with `status` where it would leave with 0, since something asked of the run from outside the
-/// game could not be done. The game goes on.
+/// game could not be done. The game goes on, and so does the status through a restart that runs the program again.
 void FailAtExit(int status);
 
 /// Ends the process where it stands, without the power-off hooks, with the status of a power-off: 0 unless FailAtExit
-/// said otherwise. Any host thread, and a signal handler, may call it.
+/// said otherwise, or 1 once the game has stopped. Any host thread, and a signal handler, may call it.
 [[noreturn]] void LeaveAtOnce();
 
 enum class ExitReason : uint8_t { Panic, Fatal, Restart, Shutdown, Menu, DataManager, ManualViewer };

@@ -77,13 +77,15 @@ std::string FindProjectFault()
     OSFatal(white, black, ("kestrova: cannot read " + fault).c_str());
 }
 
-/// The name that the project gives itself, or nothing; what is wrong with a project that cannot be read is said once
-/// it is read in whole.
-std::string ReadProjectName()
+/// The name that the project gives itself, empty when it gives none; nothing when the disc holds no project that
+/// the start could read, by the same test as the project's own. What is wrong with it is said once it is read in whole.
+std::optional<std::string> ReadProjectName()
 {
     nMetaFile file;
-    if (!nMetaParser::Load(project_file, file))
-        return {};
+    nMetaPool pool;
+    const nMetaTag* root = nMetaParser::Load(project_file, file) ? file.Pool(pool) : nullptr;
+    if (!root || root->name != "Environment")
+        return std::nullopt;
     const nMetaTag* name = file.GetTag("Environment:Name;");
     return name && name->GetString() ? name->GetString() : "";
 }
@@ -168,9 +170,13 @@ void Application::ConnectArchive()
 /// on the same flash would lose this one's saves, or have its own lost, with no word, so this one does not start.
 void Application::StartFlash()
 {
+    const std::optional<std::string> name = ReadProjectName();
+    // Such a disc stops once its project is read, before any script can reach the flash, so nothing is made there.
+    if (!name)
+        return;
     if (save_folder_per_disc)
         console::SetFlashRoot(console::GetConfig().flash_root + "/" +
-                              NameSaveFolder(ReadProjectName(), console::GetConfig().disc_root));
+                              NameSaveFolder(*name, console::GetConfig().disc_root));
     if (!console::ClaimFlash()) {
         std::fprintf(stderr, "kestrova: the save folder %s is in use by another program\n",
                      console::GetConfig().flash_root.c_str());

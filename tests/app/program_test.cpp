@@ -192,6 +192,8 @@ TEST_F(ProgramTest, ADiscWhoseArchiveCannotBeReadStopsAndSaysWhy)
         const Outcome outcome = Play(skip_notice + "3000 power");
         EXPECT_EQ(outcome.status, 1) << complaint;
         EXPECT_EQ(outcome.errors, "kestrova: cannot read " + std::string(complaint) + "\n");
+        // A disc that cannot be played has no save folder made for it.
+        EXPECT_FALSE(fs::exists(GetPath("flash"))) << complaint;
         fs::remove_all(disc);
     }
 }
@@ -300,6 +302,7 @@ TEST_F(ProgramTest, AScriptFaultThatLetsTheGameGoOnIsSaidEvenWithoutTheLog)
 TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 {
     // A save folder that is a file is bad usage; the title's home as a file is the flash's own fault.
+    PutProject("");
     WriteHostFile(GetPath("flash/home"), "a file, where a folder should be");
     const Outcome outcome = Play("1000 power", {"--language", "it"});
     EXPECT_EQ(outcome.status, 1);
@@ -552,6 +555,14 @@ TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAn
     std::filesystem::rename(skyroll.GetDisc(), moved);
     EXPECT_EQ(play(moved), "skyroll");
     EXPECT_FALSE(std::filesystem::exists(GetPath("data/kestrova/home")));
+
+    // A disc whose project cannot be read stops before a folder is made for it.
+    TestGame broken;
+    broken.Put("kestrova.ngp", "<NML=1.0> <Scene= >");
+    Process unreadable({GetProgramPath(), broken.GetDisc(), "--headless", "--events", GetPath("events.txt")}, {data});
+    EXPECT_EQ(unreadable.Wait(), 1);
+    const auto folders = std::filesystem::directory_iterator(GetPath("data/kestrova"));
+    EXPECT_EQ(std::distance(begin(folders), end(folders)), 4);
 }
 
 } // namespace

@@ -43,7 +43,11 @@ TEST_F(WindowTest, KeysAndMousePlayAndClosingPowersOff)
 {
     ASSERT_NO_FATAL_FAILURE(Launch("", R"(
         if (DeviceGetFunction(remote, DeviceButton1))
-            print("B at " + DeviceGetFunction(remote, DeviceAxisX) / 1000 + " " + DeviceGetFunction(remote, DeviceAxisY) / 1000))"));
+            print("B at " + DeviceGetFunction(remote, DeviceAxisX) / 1000 + " " + DeviceGetFunction(remote, DeviceAxisY) / 1000)
+        local a = DeviceGetFunction(remote, DeviceButton0) != 0
+        if (a && !("a_held" in getroottable() && ::a_held))
+            print("A down")
+        ::a_held <- a)"));
     ASSERT_TRUE(AwaitColor(white));
     Desktop::Do({"keydown", "Return"});
     ASSERT_TRUE(program->AwaitErrors("[S] ready"));
@@ -66,6 +70,8 @@ TEST_F(WindowTest, KeysAndMousePlayAndClosingPowersOff)
     desktop.CloseWindow();
     EXPECT_EQ(program->Wait(), 0);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "launching home menu"), 3);
+    // Only the first Return, before the menu: the one that closed it was still held when the game went on.
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "[S] A down"), 1);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
 }
 

@@ -21,6 +21,7 @@ protected:
                 nInterface::Update();
                 game.Update();
                 pad.Update();
+                second.Update();
                 Wii::HomeMenu.CheckForHomeButton();
             }
             VIWaitForRetrace();
@@ -54,9 +55,10 @@ protected:
         return device.PoolFunctionValue(function, &value, false) && value != 0;
     }
 
-    /// Remote 0 and pad 0 as the game sees them.
+    /// Remote 0 and pad 0, and remote 1, as the game sees them.
     nInterfaceInstance game{{.name = "WPad0", .remote = true}};
     nInterfaceInstance pad{{.name = "Pad0"}};
+    nInterfaceInstance second{{.name = "WPad1", .channel = 1, .remote = true}};
 };
 
 TEST_F(HomeTest, HomeOpensTheMenuOnlyWhenWarmedUpAndEnabled)
@@ -81,20 +83,25 @@ TEST_F(HomeTest, HomeOpensTheMenuOnlyWhenWarmedUpAndEnabled)
 
 TEST_F(HomeTest, HomeAndResumeCloseAtOnceAndWhatIsHeldThenReachesTheGameOnlyWhenPressedAgain)
 {
-    // On a game controller, which is both remote 0 and pad 0.
+    // On a game controller, which is both remote 0 and pad 0, and at once on remote 1.
     console::PlugGameController(0, [](bool) {});
     const auto hold = [](std::initializer_list<WPADButton> buttons, bool down) {
-        for (const WPADButton button : buttons)
+        for (const WPADButton button : buttons) {
             console::SetButton(0, console::InputSource::GameController, button, down);
+            console::SetButton(1, console::InputSource::EventsFile, button, down);
+        }
     };
     const auto seen = [&](nInterfaceDevice::Function function) {
-        return IsHeld(game, function) || IsHeld(pad, function);
+        return IsHeld(game, function) || IsHeld(pad, function) || IsHeld(second, function);
+    };
+    const auto seen_everywhere = [&](nInterfaceDevice::Function function) {
+        return IsHeld(game, function) && IsHeld(pad, function) && IsHeld(second, function);
     };
     RunFrames(40); // Past the HOME warm-up.
     for (const WPADButton closing : {WPAD_BUTTON_HOME, WPAD_BUTTON_A}) {
         hold({WPAD_BUTTON_RIGHT}, true);
         RunFrames(1);
-        ASSERT_TRUE(IsHeld(game, nInterfaceDevice::DeviceRight) && IsHeld(pad, nInterfaceDevice::DeviceRight));
+        ASSERT_TRUE(seen_everywhere(nInterfaceDevice::DeviceRight));
         Press(WPAD_BUTTON_HOME);
         ASSERT_TRUE(WIIHome::active);
 
@@ -111,10 +118,8 @@ TEST_F(HomeTest, HomeAndResumeCloseAtOnceAndWhatIsHeldThenReachesTheGameOnlyWhen
             hold({WPAD_BUTTON_RIGHT, closing}, down);
             RunFrames(1);
         }
-        EXPECT_TRUE(IsHeld(game, nInterfaceDevice::DeviceRight) && IsHeld(pad, nInterfaceDevice::DeviceRight));
-        EXPECT_TRUE(closing == WPAD_BUTTON_HOME ? WIIHome::active
-                                                : IsHeld(game, nInterfaceDevice::DeviceButton0) &&
-                                                      IsHeld(pad, nInterfaceDevice::DeviceButton0));
+        EXPECT_TRUE(seen_everywhere(nInterfaceDevice::DeviceRight));
+        EXPECT_TRUE(closing == WPAD_BUTTON_HOME ? WIIHome::active : seen_everywhere(nInterfaceDevice::DeviceButton0));
         hold({WPAD_BUTTON_RIGHT, closing}, false);
         RunFrames(1);
         Press(WPAD_BUTTON_B);

@@ -1,13 +1,21 @@
 #include "support/sample/sample_game.h"
 
+#include "app/application.h"
+#include "app/options.h"
+#include "foundation/system/log.h"
+#include "platform/input/events_file.h"
+#include "platform/nand/nand.h"
+#include "shell/shell.h"
 #include "support/app/desktop.h"
 #include "support/platform/sound_capture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <set>
 
 namespace {
@@ -78,6 +86,97 @@ double FindMarble(const console::TvPicture& picture)
         }
     }
     return count > 0 ? sum / count / picture.height : -1;
+}
+
+/// The strip of the title's and the results' notice in a 640 x 480 picture: the layout's 1000 x 64 about (640, 818),
+/// halved. Its ends are round, each as wide as half its height.
+constexpr int notice_left = 70;
+constexpr int notice_right = 570;
+constexpr int notice_top = 393;
+constexpr int notice_bottom = 425;
+constexpr int notice_end = 16;
+
+/// The notice's gold text: the box around it in the strip's rows, and its pixels, row by row.
+std::pair<Patch, std::string> FindNotice(const console::TvPicture& picture)
+{
+    console::TvPicture strip{picture.width, notice_bottom - notice_top, {}};
+    strip.pixels.assign(picture.pixels.begin() + notice_top * picture.width,
+                        picture.pixels.begin() + notice_bottom * picture.width);
+    Patch text = FindPatch(strip, gold_text, 12);
+    text.top += notice_top;
+    text.bottom += notice_top;
+    std::string pixels;
+    for (const GXColor color : strip.pixels)
+        pixels += IsNearColor(color, gold_text, 12) ? '#' : '.';
+    return {text, pixels};
+}
+
+/// A notice is up, and keeps clear of its strip's round ends.
+void ExpectNoticeInItsStrip(const console::TvPicture& picture)
+{
+    const Patch text = FindNotice(picture).first;
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_GT(text.count, 100) << "a notice is shown";
+    EXPECT_GE(text.left, notice_left + notice_end);
+    EXPECT_LE(text.right, notice_right - notice_end);
+}
+
+/// A save of one slot, of the save's whole size, that holds a best time of 1:10.0.
+std::string MakeWholeSave()
+{
+    std::string whole = "<NML=1.0>\n<Metafile000=\n\t<Best=700>\n>\n";
+    whole.resize(1024, ' ');
+    return whole;
+}
+
+/// As many bytes as a whole save has, at random, but the same in every run.
+std::string MakeNoise()
+{
+    std::mt19937 random(1024);
+    std::string noise(1024, 0);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    return noise;
+}
+
+/// The room of a flash that the host's disk alone limits.
+constexpr uint32_t no_limit = UINT32_MAX;
+
+/// Plays headless with the log on, on a flash that has room for no more than these 16 KB blocks and files. The program
+/// cannot be given a smaller flash, so the application then runs in a child of this process, in the game's folder.
+Outcome PlayOnAFlash(SampleGame& game, const std::string& events, uint32_t free_blocks, uint32_t free_files,
+                     const TestGame::Arguments& options = {})
+{
+    if (free_blocks == no_limit && free_files == no_limit) {
+        TestGame::Arguments logged = options;
+        logged.emplace_back("--log");
+        return game.Play(events, logged);
+    }
+    GTEST_FLAG_SET(death_test_style, "fast");
+    WriteHostFile(game.GetPath("events.txt"), events);
+    TestGame::Arguments command{GetProgramPath().string(),
+                                game.GetDisc().string(),
+                                "--save-dir",
+                                game.GetPath("flash").string(),
+                                "--events",
+                                "events.txt",
+                                "--headless",
+                                "--log"};
+    command.insert(command.end(), options.begin(), options.end());
+    const auto play = [&] {
+        std::filesystem::current_path(game.GetPath("."));
+        if (!std::freopen("log.txt", "w", stderr))
+            std::_Exit(1);
+        Options parsed = ParseOptions(command);
+        default_log.Enable(parsed.log);
+        console::PowerOn(parsed.config);
+        console::LimitFlash(free_blocks, free_files);
+        Wii::InstallShell();
+        console::PlayEvents(std::move(parsed.events));
+        Application().Run();
+    };
+    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "");
+    return {0, "", ReadHostFile(game.GetPath("log.txt"))};
 }
 
 class SampleGameTest : public testing::Test, public SampleGame {
@@ -183,8 +282,7 @@ TEST_F(SampleGameTest, IsPlayedToTheEndAndRemembersTheTime)
 TEST_F(SampleGameTest, ShowsADamagedSaveDeletesItAndKeepsTheNextRecord)
 {
     // A whole save of a time that the play-through beats.
-    std::string whole = "<NML=1.0>\n<Metafile000=\n\t<Best=700>\n>\n";
-    whole.resize(1024, ' ');
+    const std::string whole = MakeWholeSave();
     const struct {
         const char* damage;
         std::string save;
@@ -205,7 +303,8 @@ TEST_F(SampleGameTest, ShowsADamagedSaveDeletesItAndKeepsTheNextRecord)
         EXPECT_EQ(run.status, 0);
         const std::vector<std::string> printed = run.GetPrinted();
         EXPECT_THAT(printed, Contains("Le fichier de Kestrova est inutilisable car ses données sont endommagées."))
-            << "the console's words, which the player is shown";
+            << "the console's words, in the log";
+        EXPECT_THAT(printed, Contains("The save was damaged, and has been saved anew")) << "the player's";
         ASSERT_THAT(printed, testing::Not(IsEmpty()));
         const std::string& result = printed.back();
         ASSERT_THAT(result, StartsWith("finished"));
@@ -215,6 +314,77 @@ TEST_F(SampleGameTest, ShowsADamagedSaveDeletesItAndKeepsTheNextRecord)
         EXPECT_EQ(ReadHostFile(game.GetSavePath("banner.bin")).size(), 24736u + 4 * 4608);
         const Outcome next = game.Play(skip_notice + At(2400, "power"), {"--log"});
         EXPECT_THAT(next.GetPrinted(), ElementsAre("title, best time " + total)) << "the record is kept, and no error";
+    }
+}
+
+TEST_F(SampleGameTest, SaysWhatBecameOfASaveThatItCouldNotKeepOrRead)
+{
+    const struct {
+        const char* fault;
+        std::optional<std::string> save, banner;
+        uint32_t free_blocks, free_files;
+        const char* words;  ///< The game's words for it, printed as they are shown.
+        const char* screen; ///< Where they are shown.
+        bool is_record_kept;
+    } cases[] = {
+        {"a save of its size full of random bytes", MakeNoise(), std::nullopt, no_limit, no_limit,
+         "The save could not be read", "title.png", true},
+        // The banner's damage is found by the save of the record, and the save anew needs a first save's room.
+        {"an empty banner on a flash without room for a first save", MakeWholeSave(), "", 3, no_limit,
+         "Not enough room to save. Blocks to free: 1", "results.png", false},
+        {"a flash without room for the files of a first save", std::nullopt, std::nullopt, no_limit, 1,
+         "Not enough room to save: too many files", "results.png", false},
+    };
+    for (const auto& [fault, save, banner, free_blocks, free_files, words, screen, is_record_kept] : cases) {
+        SCOPED_TRACE(fault);
+        SampleGame game;
+        if (save)
+            WriteHostFile(game.GetSavePath("savefile.dat"), *save);
+        if (banner)
+            WriteHostFile(game.GetSavePath("banner.bin"), *banner);
+
+        const std::string events = PlayToTheResults() + At(3100, "screenshot title.png") +
+                                   At(27400, "screenshot results.png") + At(results_time + 500, "power");
+        const std::vector<std::string> printed = PlayOnAFlash(game, events, free_blocks, free_files).GetPrinted();
+        EXPECT_THAT(printed, Contains(words));
+        ExpectNoticeInItsStrip(game.GetScreenshot(screen));
+        const auto result = std::find_if(printed.begin(), printed.end(),
+                                         [](const std::string& line) { return line.starts_with("finished"); });
+        ASSERT_NE(result, printed.end());
+        const std::string total = result->substr(result->rfind(' ') + 1);
+
+        const Outcome next = game.Play(skip_notice + At(2400, "power"), {"--log"});
+        EXPECT_THAT(next.GetPrinted(), ElementsAre("title, best time " + (is_record_kept ? total : "none")));
+    }
+}
+
+TEST_F(SampleGameTest, ShowsWhatBecameOfTheSaveInItsStripInEveryLanguage)
+{
+    const std::string cut_short = MakeWholeSave().substr(0, 512);
+    const struct {
+        const char* fault;
+        std::string save;
+        uint32_t free_blocks, free_files;
+    } cases[] = {
+        {"a save cut short, saved anew", cut_short, no_limit, no_limit},
+        {"a save of its size full of random bytes", MakeNoise(), no_limit, no_limit},
+        {"a save cut short, and no room to save it anew", cut_short, 3, no_limit},
+        {"a save cut short, and no room for the files to save it anew", cut_short, no_limit, 1},
+    };
+    for (const auto& [fault, save, free_blocks, free_files] : cases) {
+        SCOPED_TRACE(fault);
+        std::set<std::string> notices;
+        for (const char* language : {"en", "fr", "es", "de", "it", "nl"}) {
+            SCOPED_TRACE(language);
+            SampleGame game;
+            WriteHostFile(game.GetSavePath("savefile.dat"), save);
+            const std::string events = skip_notice + At(2650, "screenshot title.png") + At(2700, "power");
+            PlayOnAFlash(game, events, free_blocks, free_files, {"--language", language});
+            const console::TvPicture title = game.GetScreenshot("title.png");
+            ExpectNoticeInItsStrip(title);
+            notices.insert(FindNotice(title).second);
+        }
+        EXPECT_EQ(notices.size(), 6u) << "the game's own words, in each language";
     }
 }
 

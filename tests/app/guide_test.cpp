@@ -82,9 +82,11 @@ TEST(Guide, ItsBoxFallsLandsAndJumps)
             in_window ? PlayInAWindow(game, files["box.events"]) : game.Play(files["box.events"], {"--log"});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_THAT(outcome.GetPrinted(), ElementsAre("landed on the floor", "landed on the floor"));
-        EXPECT_THAT(outcome.errors, Not(HasSubstr("[*]")));
+        // Where the box is at a moment of the host's clock depends on how busy the host is, and so does whether the
+        // physics must drop a step that a late frame left overdue, which it warns of.
         if (in_window)
-            continue; // Where the box is at a moment of the host's clock depends on how busy the host is.
+            continue;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("[*]")));
 
         const console::TvPicture landed = game.GetScreenshot("landed.png");
         EXPECT_NEAR(FindBox(game.GetScreenshot("falling.png")), 0.22, 0.1);

@@ -51,6 +51,17 @@ bool MakeReadOnly(const std::string& folder)
            mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
 }
 
+/// Whether a child of this process can see `folder` read-only. Inside a chroot, whose root is no mount, or where
+/// namespaces are refused, it cannot.
+bool CanMakeReadOnly(const std::string& folder)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        std::_Exit(MakeReadOnly(folder) ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class Flash : public ConsoleTest {
 protected:
     Flash() { EXPECT_EQ(NANDInit(), NandOk); }
@@ -291,7 +302,22 @@ TEST_F(Flash, AFailureOfTheHostNamesItsPathAndCause)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), message.empty() ? "" : "kestrova: cannot " + message + "\n");
     }
 
-    // On a read-only medium, every change fails for the same reason, which is not the file it was to change.
+    WriteHostFile(ScratchPath("file"), "a file, where a folder should be");
+    console::Config config;
+    config.flash_root = ScratchPath("file");
+    PowerCycle(config);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(NANDInit(), NandAccessDenied);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kestrova: cannot make the folder " + ScratchPath("file/home").string() + ": Not a directory\n");
+}
+
+// On a read-only medium, every change fails for the same reason, which is not the file it was to change.
+TEST_F(Flash, EveryChangeOnAReadOnlyMediumSaysThatTheSaveFolderIsReadOnly)
+{
+    if (!CanMakeReadOnly(console::GetConfig().flash_root))
+        GTEST_SKIP()
+            << "this host lets no process see a folder read-only: no mount namespace, or a root that is no mount";
     GTEST_FLAG_SET(death_test_style, "fast");
     WriteFlashFile("tmp/old", "x");
     const auto change_read_only_flash = [this] {
@@ -305,15 +331,6 @@ TEST_F(Flash, AFailureOfTheHostNamesItsPathAndCause)
     };
     EXPECT_EXIT(change_read_only_flash(), testing::ExitedWithCode(0),
                 "^(kestrova: the save folder " + FlashPath().string() + " is read-only\n){4}$");
-
-    WriteHostFile(ScratchPath("file"), "a file, where a folder should be");
-    console::Config config;
-    config.flash_root = ScratchPath("file");
-    PowerCycle(config);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(NANDInit(), NandAccessDenied);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "kestrova: cannot make the folder " + ScratchPath("file/home").string() + ": Not a directory\n");
 }
 
 TEST_F(Flash, NoPathLeavesIt)

@@ -17,7 +17,9 @@ find_file(KESTROVA_FONT DejaVuSans.ttf PATH_SUFFIXES share/fonts/truetype/dejavu
 # Squirrel 3.1 with its security fixes. Where the distribution offers none, scripts/setup fetches and patches Debian's
 # source, which is built here with the project's compiler and code generation, and so instrumented in a sanitizer build.
 set(squirrel_source ${PROJECT_SOURCE_DIR}/build/deps/squirrel)
-if(EXISTS ${squirrel_source}.version)
+# Looked for at each build, so that a build folder configured on an older system Squirrel takes the source once fetched.
+file(GLOB squirrel_patched CONFIGURE_DEPENDS ${squirrel_source}.version)
+if(squirrel_patched)
     file(GLOB squirrel_sources ${squirrel_source}/squirrel/*.cpp ${squirrel_source}/sqstdlib/*.cpp)
     add_library(Squirrel STATIC ${squirrel_sources})
     target_include_directories(Squirrel SYSTEM PUBLIC ${squirrel_source}/include)

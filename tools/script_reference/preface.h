@@ -80,8 +80,9 @@ change their instance; the others give a new value.
 ## Console errors
 
 The console's flash reports its faults as one pending error. A game asks for it with `WiiGetLastErrorStrId` after
-`WiiSaveExists` and after each `WiiSaveSave`, and shows `WiiGetLastErrorText`, the console's own words for it, in a
-window of its own. Only these ids ever reach a script; every other error stops the program at once on the console's
+`WiiSaveExists` and after each `WiiSaveSave`, and tells the player in a window of its own. `WiiGetLastErrorText` gives
+the console's own words for it, always in French, so a game in another language, as the sample game, shows words of
+its own for each id. Only these ids ever reach a script; every other error stops the program at once on the console's
 error screen. While one is pending, any later error, of either kind, is dropped.
 
 | id | raised when | the game |
@@ -98,7 +99,8 @@ nothing and says so on stderr. A game that goes on without saving therefore save
 true), and by `WiiSaveSave` for such a `savefile.dat` and, beside a `savefile.dat`, for a `banner.bin` of the wrong
 size, even an empty one.
 `WiiSaveGetMetafile` raises nothing: it reads what survives of a damaged save, or gives a null metafile as if there
-were no save. The `WiiSaveSave` that finds the damage still writes the game's data, and
+were no save, though `WiiSaveExists` found one: the sample game then tells the player that its save could not be read,
+and its next record replaces it. The `WiiSaveSave` that finds the damage still writes the game's data, and
 replaces a damaged `savefile.dat` whole; the error is pending all the same, and refuses the next save. So a game
 recovers at once, as the sample game does, here with the metafile `progress` of its slot 0 and its own `ShowMessage`:
 

@@ -39,7 +39,7 @@ local translations = {
         again = "Espacio (A): otra vez      Retroceso (B): menú"
         damaged = "Los datos guardados estaban dañados y se han rehecho"
         unreadable = "No se han podido leer los datos guardados"
-        no_room = "No hay espacio para guardar. Bloques que liberar: %s"
+        no_room = "No hay espacio para guardar. Bloques por liberar: %s"
         no_files = "No hay espacio para guardar: demasiados archivos"
     }
     DE = {

@@ -14,25 +14,25 @@ pkg_check_modules(Stb REQUIRED IMPORTED_TARGET stb)
 find_file(KESTROVA_FONT DejaVuSans.ttf PATH_SUFFIXES share/fonts/truetype/dejavu share/fonts/dejavu-sans-fonts
     share/fonts/dejavu share/fonts/TTF DOC "The TrueType font of the tests and of the sample game" REQUIRED)
 
-# Squirrel 3.1 with its security fixes. Where the distribution offers none, scripts/setup fetches and patches Debian's
-# source, which is built here with the project's compiler and code generation, and so instrumented in a sanitizer build.
+# Squirrel 3.1 with its security fixes and a patch of the project's own, which a system's package lacks: scripts/setup
+# fetches Debian's source and patches it, and it is built here with the project's compiler and code generation, and so
+# instrumented in a sanitizer build.
 set(squirrel_source ${PROJECT_SOURCE_DIR}/build/deps/squirrel)
-# Looked for at each build, so that a build folder configured on an older system Squirrel takes the source once fetched.
+# Looked for at each build, so that a build folder configured before the source was fetched takes it once it is there.
 file(GLOB squirrel_patched CONFIGURE_DEPENDS ${squirrel_source}.version)
-if(squirrel_patched)
-    file(GLOB squirrel_sources ${squirrel_source}/squirrel/*.cpp ${squirrel_source}/sqstdlib/*.cpp)
-    add_library(Squirrel STATIC ${squirrel_sources})
-    target_include_directories(Squirrel SYSTEM PUBLIC ${squirrel_source}/include)
-    # Its code keeps to its own language level and aliasing rules, and its warnings are not the project's to mend.
-    get_target_property(squirrel_options Squirrel COMPILE_OPTIONS)
-    list(FILTER squirrel_options EXCLUDE REGEX "^-W")
-    set_target_properties(Squirrel PROPERTIES CXX_STANDARD 11 COMPILE_OPTIONS "${squirrel_options};-fno-strict-aliasing;-w")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${squirrel_source}.version)
-else()
-    find_path(SQUIRREL_INCLUDE_DIR squirrel.h PATH_SUFFIXES squirrel3 squirrel REQUIRED)
-    find_library(SQUIRREL_LIBRARY NAMES squirrel3 squirrel REQUIRED)
-    find_library(SQUIRREL_STD_LIBRARY NAMES sqstdlib3 sqstdlib REQUIRED)
-    add_library(Squirrel INTERFACE)
-    target_include_directories(Squirrel SYSTEM INTERFACE ${SQUIRREL_INCLUDE_DIR})
-    target_link_libraries(Squirrel INTERFACE ${SQUIRREL_STD_LIBRARY} ${SQUIRREL_LIBRARY})
+if(NOT squirrel_patched)
+    message(FATAL_ERROR "Squirrel's patched source is not in build/deps: scripts/setup fetches it.")
 endif()
+file(GLOB squirrel_sources ${squirrel_source}/squirrel/*.cpp ${squirrel_source}/sqstdlib/*.cpp)
+add_library(Squirrel STATIC ${squirrel_sources})
+target_include_directories(Squirrel SYSTEM PUBLIC ${squirrel_source}/include)
+# Its code keeps to its own language level and aliasing rules, and its warnings are not the project's to mend. A
+# script's integers wrap on overflow in every build, and so the sanitizers do not look for signed overflow there.
+get_target_property(squirrel_options Squirrel COMPILE_OPTIONS)
+list(FILTER squirrel_options EXCLUDE REGEX "^-W")
+list(APPEND squirrel_options -fno-strict-aliasing -fwrapv -w)
+if(KESTROVA_SANITIZE)
+    list(APPEND squirrel_options -fno-sanitize=signed-integer-overflow)
+endif()
+set_target_properties(Squirrel PROPERTIES CXX_STANDARD 11 COMPILE_OPTIONS "${squirrel_options}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${squirrel_source}.version)

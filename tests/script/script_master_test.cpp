@@ -4,7 +4,16 @@
 #include "support/foundation/log_capture.h"
 #include "support/script/script_test.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace {
+
+/// What a script's integer arithmetic gives: the 64-bit two's-complement result, computed here without overflow.
+std::string Wrapped(uint64_t bits)
+{
+    return std::to_string(static_cast<int64_t>(bits));
+}
 
 using ScriptMaster = ScriptTest;
 
@@ -79,6 +88,23 @@ TEST_F(ScriptMaster, CoreFunctions)
         arguments += ", " + std::to_string(argument);
     const std::string thread_call = "newthread(@(...) vargv.len()).call(" + arguments + ")";
 
+    // Integers are 64-bit and wrap on overflow, with the division and remainder of the minimum by -1 too; a shift takes
+    // its count's low six bits.
+    const uint64_t min = static_cast<uint64_t>(std::numeric_limits<int64_t>::min()), max = min - 1;
+    const std::string least = "local a = -9223372036854775807 - 1; ";
+    const std::string by_minus_one = least +
+                                     "local b = a; local c = a; local d = -2147483648; b /= -1; c %= -1; d /= -1; " +
+                                     "return [a / -1, a % -1, b, c, d, 7 / -1, -7 % -1]";
+    const std::string by_minus_one_results =
+        "[" + Wrapped(min) + ", 0, " + Wrapped(min) + ", 0, " + Wrapped(uint64_t{1} << 31) + ", -7, 0]";
+    const std::string overflow = least + "local m = 9223372036854775807; local n = m; n++; " +
+                                 "return [m + 1, a - 1, -a, abs(a), abs(-5000000000), 3037000500 * 3037000500, n]";
+    const std::string overflow_results = "[" + Wrapped(min) + ", " + Wrapped(max) + ", " + Wrapped(min) + ", " +
+                                         Wrapped(min) + ", 5000000000, " + Wrapped(3037000500ull * 3037000500ull) +
+                                         ", " + Wrapped(min) + "]";
+    const std::string shifts = "[1 << 64, 1 << 65, 1 << -1, -1 << 63, -3 << 1, -8 >> 1, -8 >> 64, -8 >>> 62, 8 >>> 65]";
+    const std::string shifts_results = "[1, 2, " + Wrapped(min) + ", " + Wrapped(min) + ", -6, -4, -8, 3, 4]";
+
     ExpectResults(runner, {
                               {"[Mod(-7, 3), AbsMod(-7, 3), AbsMod(7, -3), AbsMod(-7, -3)]", "[-1, 2, 1, -4]"},
                               {"[Mod(1, 0), AbsMod(-1, 0), Mod(0x80000000, -1), Mod(0xFFFFFFFF, 5)]", "[0, 0, 0, -1]"},
@@ -87,6 +113,10 @@ TEST_F(ScriptMaster, CoreFunctions)
                               {"Pow(2, 3)", "error: parameter 1 has an invalid type 'integer' ; expected: 'float'"},
                               {"Mod(1)", "error: wrong number of parameters"},
                               {thread_call.c_str(), "200"},
+                              {by_minus_one.c_str(), by_minus_one_results.c_str()},
+                              {overflow.c_str(), overflow_results.c_str()},
+                              {shifts.c_str(), shifts_results.c_str()},
+                              {"[1 / 0, 1]", "error: division by zero"},
                           });
 }
 

@@ -37,7 +37,9 @@ system, whose paths all lie on the console's flash), the root table holds everyt
 
 **Integers** have 64 bits in scripts and 32 in the engine. Functions keep the low 32 bits of an argument, so `0xFFFFFFFF`
 and `-1` are the same mask, and results are signed. So `0xFF0000FF`, stored in a metatag, reads back as `-16776961` and
-no longer equals its literal: compare `value & 0xFFFFFFFF`.
+no longer equals its literal: compare `value & 0xFFFFFFFF`. Script arithmetic wraps at 64 bits: the largest integer plus
+1 is the least one, which divided by -1 gives itself and the remainder 0, and a shift takes its count modulo 64, so
+`1 << 64` is 1. Dividing by 0 is an error.
 
 **Colours** are `Vector`s of red, green, blue and alpha, from 0 to 1. Packed into an integer they are `0xRRGGBBAA`, but
 the `color` of a text is `0xAABBGGRR`.

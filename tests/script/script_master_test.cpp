@@ -117,6 +117,7 @@ TEST_F(ScriptMaster, CoreFunctions)
                               {overflow.c_str(), overflow_results.c_str()},
                               {shifts.c_str(), shifts_results.c_str()},
                               {"[1 / 0, 1]", "error: division by zero"},
+                              {"[1 % 0, 1]", "error: modulo by zero"},
                           });
 }
 

@@ -311,10 +311,28 @@ TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 }
 
 // A save that is there but is no file, such as a folder or a pipe, or one too long for the console to address, is as
-// though there were none: the game goes on.
+// though there were none: the game goes on. The script's own ways to the flash find no file there either, without a
+// word and without waiting on a pipe, and they write nothing over it.
 TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
 {
-    PutProject("function OnSetup(project) { WiiSaveInit(1, 1024, 1); WiiSaveExists() }");
+    PutProject(R"(
+        function OnSetup(project) {
+            WiiSaveInit(1, 1024, 1)
+            WiiSaveExists()
+            local name = "savefile.dat"
+            foreach (read in [@() FileExists("nand:" + name), @() file(name, "rb").len(), @() file(name, "r+").len(),
+                              @() loadfile(name), @() dofile(name)])
+                try print(read()) catch (error) print(error)
+            foreach (write in [@() file(name, "wb"), @() file(name, "ab+"), @() writeclosuretofile(name, @() 0)])
+                try print(write() ? "written" : "") catch (error) print("not written: " + error)
+        })");
+    const std::string save = GetSavePath("savefile.dat").string();
+    std::filesystem::create_directories(GetSavePath(""));
+    const std::vector<std::string> missing = Play(skip_notice + "5000 power", {"--log"}).GetPrinted();
+    ASSERT_EQ(missing.size(), 8u);
+    std::filesystem::remove(save);
+    const std::vector<std::string> reads(missing.begin(), missing.begin() + 5);
+
     const std::pair<std::function<void(const std::string&)>, const char*> saves[] = {
         {[](const std::string& path) { std::filesystem::create_directories(path); }, "Is a directory"},
         {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file"},
@@ -325,14 +343,23 @@ TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
          "4 GiB or larger"},
     };
     for (const auto& [make, cause] : saves) {
-        const std::string path = GetSavePath("savefile.dat").string();
         std::filesystem::remove_all(GetPath("flash"));
         std::filesystem::create_directories(GetSavePath(""));
-        make(path);
-        const Outcome outcome = Play(skip_notice + "5000 power");
+        make(save);
+        const auto size = [&] { return std::filesystem::is_regular_file(save) ? std::filesystem::file_size(save) : 0; };
+        const auto before = std::pair(std::filesystem::status(save).type(), size());
+        const Outcome outcome = Play(skip_notice + "5000 power", {"--log"});
         EXPECT_EQ(outcome.status, 0) << cause;
         EXPECT_THAT(outcome.errors, Not(HasSubstr("Could not access the Wii System Memory.")));
-        EXPECT_THAT(outcome.errors, HasSubstr("kestrova: cannot open " + path + ": " + cause + "\n"));
+        // Said once, by the save manager.
+        EXPECT_EQ(CountOccurrences(outcome.errors, "kestrova: cannot open " + save + ": " + cause + "\n"), 1)
+            << outcome.errors;
+        const std::vector<std::string> printed = outcome.GetPrinted();
+        EXPECT_EQ(printed.size(), missing.size()) << outcome.errors;
+        EXPECT_EQ(std::vector(printed.begin(), printed.begin() + std::min(printed.size(), reads.size())), reads) << cause;
+        for (std::size_t write = reads.size(); write < printed.size(); ++write)
+            EXPECT_THAT(printed[write], HasSubstr("not written")) << cause;
+        EXPECT_EQ(std::pair(std::filesystem::status(save).type(), size()), before) << cause;
     }
 }
 

@@ -536,6 +536,7 @@ TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndThe
 TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAndHoweverOftenItIsBuilt)
 {
     // Each game saves its label in a size of its own, and deletes a save it finds damaged, as the recovery lines do.
+    // The name is given as it stands in the project, a string in quotes or any other value, if any.
     const auto put_game = [](TestGame& game, const std::string& label, int size, const std::string& project_name) {
         game.PutProject(R"(
             function OnSetup(project) {
@@ -554,26 +555,33 @@ TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAn
                 WiiSaveSave()
             })");
         if (!project_name.empty())
-            game.Put("kestrova.ngp", "<NML=1.0> <Environment= <Name=\"" + project_name +
-                                         "\"> <ScriptUnit= <Script=\"game.nut\"> <Class=\"Game\"> > >");
+            game.Put("kestrova.ngp", "<NML=1.0> <Environment= <Name=" + project_name +
+                                         "> <ScriptUnit= <Script=\"game.nut\"> <Class=\"Game\"> > >");
     };
-    TestGame skyroll, other, unnamed, unnamed_too;
-    put_game(skyroll, "skyroll", 1024, "Skyroll");
-    put_game(other, "other", 2048, "Other/../Game");
+    TestGame skyroll, other, unnamed, unnamed_too, numbered;
+    put_game(skyroll, "skyroll", 1024, "\"Skyroll\"");
+    put_game(other, "other", 2048, "\"Other/../Game\"");
     put_game(unnamed, "unnamed", 4096, "");
     put_game(unnamed_too, "unnamed too", 8192, "");
+    // A name that is no string is none, and the program says so.
+    put_game(numbered, "numbered", 3072, "42");
+    const std::string no_string = "kestrova: kestrova.ngp: the Name of the Environment is not a string, so the game has none\n";
     const std::string data = "XDG_DATA_HOME=" + GetPath("data").string();
     WriteHostFile(GetPath("events.txt"), skip_notice + "3000 power");
     const auto play = [&](const std::filesystem::path& disc) {
         Process program({GetProgramPath(), disc, "--headless", "--log", "--events", GetPath("events.txt")}, {data});
         EXPECT_EQ(program.Wait(), 0) << program.GetErrors();
+        EXPECT_EQ(CountOccurrences(program.GetErrors(), no_string), disc == numbered.GetDisc() ? 1 : 0) << disc;
         const std::vector<std::string> printed = Outcome{0, "", program.GetErrors()}.GetPrinted();
         return printed.size() == 1 ? printed[0] : "?";
     };
-    for (TestGame* game : {&skyroll, &other, &unnamed, &unnamed_too})
+    for (TestGame* game : {&skyroll, &other, &unnamed, &unnamed_too, &numbered})
         EXPECT_EQ(play(game->GetDisc()), "none");
-    for (const auto& [game, label] :
-         {std::pair{&skyroll, "skyroll"}, {&other, "other"}, {&unnamed, "unnamed"}, {&unnamed_too, "unnamed too"}})
+    for (const auto& [game, label] : {std::pair{&skyroll, "skyroll"},
+                                      {&other, "other"},
+                                      {&unnamed, "unnamed"},
+                                      {&unnamed_too, "unnamed too"},
+                                      {&numbered, "numbered"}})
         EXPECT_EQ(play(game->GetDisc()), label);
 
     // A game with a name finds its save again once it is built anew and its folder moved.
@@ -589,7 +597,7 @@ TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAn
     Process unreadable({GetProgramPath(), broken.GetDisc(), "--headless", "--events", GetPath("events.txt")}, {data});
     EXPECT_EQ(unreadable.Wait(), 1);
     const auto folders = std::filesystem::directory_iterator(GetPath("data/kestrova"));
-    EXPECT_EQ(std::distance(begin(folders), end(folders)), 4);
+    EXPECT_EQ(std::distance(begin(folders), end(folders)), 5);
 }
 
 } // namespace

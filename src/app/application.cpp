@@ -87,7 +87,14 @@ std::optional<std::string> ReadProjectName()
     if (!root || root->name != "Environment")
         return std::nullopt;
     const nMetaTag* name = file.GetTag("Environment:Name;");
-    return name && name->GetString() ? name->GetString() : "";
+    if (!name)
+        return "";
+    if (name->GetString())
+        return name->GetString();
+    // Such as <Name=42>: the game is taken as nameless, and the one who made it is told.
+    std::fprintf(stderr, "kestrova: %s: the Name of the Environment is not a string, so the game has none\n",
+                 project_file);
+    return "";
 }
 
 void SetupErrorManager()

@@ -192,14 +192,15 @@ bool IsKeptInFolderName(char c, bool first)
     return letter_or_digit || c == '-' || c == '_' || (!first && (c == '.' || c == ' '));
 }
 
-std::string Escape(std::string_view name)
+/// With `escape_first`, the first byte is written %XX whatever it is.
+std::string Escape(std::string_view name, bool escape_first = false)
 {
     constexpr char digits[] = "0123456789ABCDEF";
     constexpr int nibble = 4;
     constexpr unsigned low_nibble = 0xF;
     std::string escaped;
     for (const char c : name) {
-        if (IsKeptInFolderName(c, escaped.empty())) {
+        if (IsKeptInFolderName(c, escaped.empty()) && !(escape_first && escaped.empty())) {
             escaped += c;
             continue;
         }
@@ -243,7 +244,10 @@ std::string WithHash(const std::string& start, std::string_view whole)
 std::string NameSaveFolder(std::string_view project_name, const std::string& disc_root)
 {
     if (!project_name.empty()) {
-        std::string escaped = Escape(project_name);
+        // The flash's folders when all games shared one flash, beside the games' folders now, are no game's: their
+        // first letter is escaped, which no other name's is.
+        const bool old_shared_folder = project_name == "home" || project_name == "tmp";
+        std::string escaped = Escape(project_name, old_shared_folder);
         if (escaped.size() <= max_save_folder)
             return escaped;
         return WithHash(CutEscaped(escaped, max_save_folder - 1 - hash_digits), project_name);

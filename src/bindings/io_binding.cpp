@@ -3,6 +3,7 @@
 #include "bindings/toolkit.h"
 #include "foundation/io/stream.h"
 #include "foundation/system/log.h"
+#include "platform/nand/nand.h"
 #include "shell/input/interface.h"
 
 namespace {
@@ -78,11 +79,22 @@ void Include(SQVM* vm, const char* path)
         LOG_ERROR << "failed to include '" << path << "' in VM.";
 }
 
+/// What the flash takes for no file, such as a folder or a pipe, is looked at first, without a word: opening it would
+/// say what it is.
+bool FileExists(const char* uri)
+{
+    nIOBaseFS* fs = nullptr;
+    const char* path = nullptr;
+    nStream::DispatchURI(uri, &fs, &path);
+    if (fs == nStream::GetSaveFilesystem() && console::IsOtherThanFlashFile(path))
+        return false;
+    return nStream::FileSize(uri) != 0;
+}
+
 void BindFiles(ScriptApi& api)
 {
     api.Function("Include", ".s", "Runs a script file, as often as it is asked to.", Include);
-    api.Function("FileExists", ".s", "Whether there is such a file, and it is not empty.",
-                 [](const char* path) { return nStream::FileSize(path) != 0; });
+    api.Function("FileExists", ".s", "Whether there is such a file, and it is not empty.", FileExists);
 }
 
 void BindDevices(ScriptApi& api)

@@ -1,5 +1,6 @@
 #include "script/standard_library.h"
 
+#include "platform/host/host_file.h"
 #include "platform/nand/nand.h"
 #include "script/squirrel_object.h"
 
@@ -9,13 +10,17 @@
 #include <sqstdstring.h>
 #include <sqstdsystem.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 /// Calls the function that is its free variable, with its first `path_count` arguments moved into the flash. Removing
 /// and renaming keep a last name that is a link, as they act on the link itself.
-template <int path_count, console::LastLink last = console::LastLink::Follow>
+template <int path_count, console::LastLink last>
 SQInteger CallInsideFlash(SQVM* vm)
 {
     const SQInteger count = sq_gettop(vm) - 1;
@@ -35,16 +40,188 @@ SQInteger CallInsideFlash(SQVM* vm)
     return SQ_SUCCEEDED(sq_call(vm, count, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
 }
 
-/// Replaces a function of the table or class on top of the stack; the replacement gets it as its free variable.
-void Replace(SQVM* vm, const char* name, SQFUNCTION replacement, SQInteger parameter_count, const char* mask)
+/// The open(2) flags of a mode of fopen: 'r', 'w' or 'a', then '+' to read and write too and 'x' for a new file only,
+/// other letters changing nothing here. Nothing for a mode that fopen refuses.
+std::optional<int> ToOpenFlags(std::string_view mode)
+{
+    int flags = 0;
+    if (mode.starts_with('r'))
+        flags = O_RDONLY;
+    else if (mode.starts_with('w'))
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (mode.starts_with('a'))
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+    else
+        return std::nullopt;
+    // What follows a ',' names a character set.
+    const std::string_view letters = mode.substr(1, mode.find(',') - 1);
+    if (letters.find('+') != std::string_view::npos)
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
+    if (letters.find('x') != std::string_view::npos)
+        flags |= O_EXCL;
+    return flags;
+}
+
+struct CloseFile {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, CloseFile>;
+
+/// Opens a file of the flash as fopen does with `mode`. What is there and is no file to the flash, such as a folder, a
+/// pipe or a device, is none: it is looked at before anything is opened, so that no pipe or device is, and what the
+/// opening finds is looked at again, in case something else took the file's place meanwhile; nothing waits.
+File OpenFlashFile(const char* path, const std::string& host_path, const char* mode)
+{
+    const std::optional<int> flags = ToOpenFlags(mode);
+    console::HostFile opened;
+    if (!flags || console::IsOtherThanFlashFile(path) || !opened.Open(host_path, *flags))
+        return nullptr;
+    const int descriptor = opened.Release();
+    // The file reads and writes as one that fopen opened.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(descriptor, mode);
+    if (!file)
+        close(descriptor);
+    return File(file);
+}
+
+/// Opens the file that a script's second argument names inside the flash, as OpenFlashFile does, and hands it to
+/// `use` with its host path. `missing` is the error where there is no such file.
+template <typename Use>
+SQInteger UseFlashFile(SQVM* vm, const char* mode, const char* missing, const Use& use)
+{
+    const SQChar* path = nullptr;
+    sq_getstring(vm, 2, &path);
+    const std::optional<std::string> host_path = console::GetFlashHostPath(path);
+    if (!host_path)
+        return sq_throwerror(vm, "cannot open file");
+    File file = OpenFlashFile(path, *host_path, mode);
+    if (!file)
+        return sq_throwerror(vm, missing);
+    return use(std::move(file), *host_path);
+}
+
+/// The file class's constructor (path, mode), with a path inside the flash. It hands the system library's constructor,
+/// its free variable, the file that it opened itself, which that constructor then owns.
+SQInteger ConstructFlashFile(SQVM* vm)
+{
+    const SQChar* mode = nullptr;
+    sq_getstring(vm, 3, &mode);
+    return UseFlashFile(vm, mode, "cannot open file", [vm](File file, const std::string& /*host_path*/) {
+        sq_push(vm, 1);
+        sq_pushuserpointer(vm, file.release());
+        // Not null: the constructor owns the file.
+        sq_push(vm, 3);
+        return SQ_SUCCEEDED(sq_call(vm, 3, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
+    });
+}
+
+SQInteger ReadByte(SQUserPointer file)
+{
+    const int byte = std::getc(static_cast<FILE*>(file));
+    return byte == EOF ? 0 : byte;
+}
+
+/// Text in units of two bytes, in the host's order unless they are to be swapped.
+template <bool swap>
+SQInteger ReadTwoBytes(SQUserPointer file)
+{
+    uint16_t unit = 0;
+    if (std::fread(&unit, 1, sizeof unit, static_cast<FILE*>(file)) != sizeof unit)
+        return 0;
+    return swap ? uint16_t(unit << 8 | unit >> 8) : unit;
+}
+
+SQInteger ReadBlock(SQUserPointer file, SQUserPointer to, SQInteger size)
+{
+    const size_t count = std::fread(to, 1, size, static_cast<FILE*>(file));
+    return count != 0 ? SQInteger(count) : -1;
+}
+
+SQInteger WriteBlock(SQUserPointer file, SQUserPointer from, SQInteger size)
+{
+    return SQInteger(std::fwrite(from, 1, size, static_cast<FILE*>(file)));
+}
+
+/// Pushes the closure of a script file, compiled, or read as compiled code when it starts as that does. The text is
+/// bytes, or units of two bytes after a byte order mark; a mark of UTF-8 is skipped.
+SQRESULT LoadScript(SQVM* vm, FILE* file, const char* source, SQBool print_errors)
+{
+    uint16_t start = 0;
+    if (std::fread(&start, 1, sizeof start, file) != sizeof start)
+        start = 0;
+    if (start == SQ_BYTECODE_STREAM_TAG) {
+        std::rewind(file);
+        return sq_readclosure(vm, ReadBlock, file);
+    }
+    constexpr uint16_t same_order = 0xFEFF;
+    constexpr uint16_t swapped_order = 0xFFFE;
+    constexpr uint16_t utf8_start = 0xBBEF;
+    constexpr int utf8_end = 0xBF;
+    SQLEXREADFUNC read = ReadByte;
+    if (start == same_order) {
+        read = ReadTwoBytes<false>;
+    } else if (start == swapped_order) {
+        read = ReadTwoBytes<true>;
+    } else if (start == utf8_start) {
+        const int next = std::getc(file);
+        if (next == EOF)
+            return sq_throwerror(vm, "io error");
+        if (next != utf8_end)
+            return sq_throwerror(vm, "Unrecognozed ecoding");
+    } else {
+        std::rewind(file);
+    }
+    return sq_compile(vm, read, file, source, print_errors);
+}
+
+/// loadfile(path, print_errors = false), and dofile, which runs what it loads, with paths inside the flash.
+template <bool run>
+SQInteger LoadFromFlash(SQVM* vm)
+{
+    SQBool print_errors = SQFalse;
+    if (sq_gettop(vm) >= 3)
+        sq_getbool(vm, 3, &print_errors);
+    const SQInteger loaded =
+        UseFlashFile(vm, "rb", "cannot open the file", [vm, print_errors](File file, const std::string& host_path) {
+            return SQ_SUCCEEDED(LoadScript(vm, file.get(), host_path.c_str(), print_errors)) ? 1 : SQ_ERROR;
+        });
+    // The file is closed before it runs.
+    if (!run || SQ_FAILED(loaded))
+        return loaded;
+    sq_push(vm, 1);
+    return SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
+}
+
+/// writeclosuretofile(path, closure), with a path inside the flash; gives the closure back.
+SQInteger WriteClosureToFlash(SQVM* vm)
+{
+    return UseFlashFile(vm, "wb+", "cannot open the file", [vm](File file, const std::string& /*host_path*/) {
+        sq_push(vm, 3);
+        return SQ_SUCCEEDED(sq_writeclosure(vm, WriteBlock, file.get())) ? 1 : SQ_ERROR;
+    });
+}
+
+/// Sets a function of the table or class on top of the stack; with `keep_old`, the function it replaces is its free
+/// variable.
+void Set(SQVM* vm, const char* name, SQFUNCTION replacement, SQInteger parameter_count, const char* mask,
+         bool keep_old = false)
 {
     sq_pushstring(vm, name, -1);
-    sq_push(vm, -1);
-    sq_rawget(vm, -3);
-    sq_newclosure(vm, replacement, 1);
+    if (keep_old) {
+        sq_push(vm, -1);
+        sq_rawget(vm, -3);
+    }
+    sq_newclosure(vm, replacement, keep_old ? 1 : 0);
     sq_setparamscheck(vm, parameter_count, mask);
     sq_setnativeclosurename(vm, -1, name);
     sq_newslot(vm, -3, SQFalse);
+}
+
+/// Replaces a function of the table or class on top of the stack; the replacement gets it as its free variable.
+void Replace(SQVM* vm, const char* name, SQFUNCTION replacement, SQInteger parameter_count, const char* mask)
+{
+    Set(vm, name, replacement, parameter_count, mask, true);
 }
 
 SQInteger RunNothing(SQVM* vm)
@@ -62,16 +239,17 @@ void ConfineToConsole(SQVM* vm)
 {
     Replace(vm, "system", RunNothing, 2, ".s");
     Replace(vm, "getenv", FindNothing, 2, ".s");
-    Replace(vm, "dofile", CallInsideFlash<1>, -2, ".sb");
-    Replace(vm, "loadfile", CallInsideFlash<1>, -2, ".sb");
-    Replace(vm, "writeclosuretofile", CallInsideFlash<1>, 3, ".sc");
+    // The system library opens with the C library, which would wait on a pipe: these open the flash's files alone.
+    Set(vm, "dofile", LoadFromFlash<true>, -2, ".sb");
+    Set(vm, "loadfile", LoadFromFlash<false>, -2, ".sb");
+    Set(vm, "writeclosuretofile", WriteClosureToFlash, 3, ".sc");
     Replace(vm, "remove", CallInsideFlash<1, console::LastLink::Keep>, 2, ".s");
     Replace(vm, "rename", CallInsideFlash<2, console::LastLink::Keep>, 3, ".ss");
 
     const nScriptStackScope stack(vm);
     sq_pushstring(vm, "file", -1);
     sq_rawget(vm, -2);
-    Replace(vm, "constructor", CallInsideFlash<1>, 3, "xss");
+    Replace(vm, "constructor", ConstructFlashFile, 3, "xss");
 }
 
 } // namespace

@@ -311,10 +311,28 @@ TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 }
 
 // A save that is there but is no file, such as a folder or a pipe, or one too long for the console to address, is as
-// though there were none: the game goes on.
+// though there were none: the game goes on. The script's own ways to the flash find no file there either, without a
+// word and without waiting on a pipe, and they write nothing over it.
 TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
 {
-    PutProject("function OnSetup(project) { WiiSaveInit(1, 1024, 1); WiiSaveExists() }");
+    PutProject(R"(
+        function OnSetup(project) {
+            WiiSaveInit(1, 1024, 1)
+            WiiSaveExists()
+            local name = "savefile.dat"
+            foreach (read in [@() FileExists("nand:" + name), @() file(name, "rb").len(), @() file(name, "r+").len(),
+                              @() loadfile(name), @() dofile(name)])
+                try print(read()) catch (error) print(error)
+            foreach (write in [@() file(name, "wb"), @() file(name, "ab+"), @() writeclosuretofile(name, @() 0)])
+                try print(write() ? "written" : "") catch (error) print("not written: " + error)
+        })");
+    const std::string save = GetSavePath("savefile.dat").string();
+    std::filesystem::create_directories(GetSavePath(""));
+    const std::vector<std::string> missing = Play(skip_notice + "5000 power", {"--log"}).GetPrinted();
+    ASSERT_EQ(missing.size(), 8u);
+    std::filesystem::remove(save);
+    const std::vector<std::string> reads(missing.begin(), missing.begin() + 5);
+
     const std::pair<std::function<void(const std::string&)>, const char*> saves[] = {
         {[](const std::string& path) { std::filesystem::create_directories(path); }, "Is a directory"},
         {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file"},
@@ -325,14 +343,23 @@ TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
          "4 GiB or larger"},
     };
     for (const auto& [make, cause] : saves) {
-        const std::string path = GetSavePath("savefile.dat").string();
         std::filesystem::remove_all(GetPath("flash"));
         std::filesystem::create_directories(GetSavePath(""));
-        make(path);
-        const Outcome outcome = Play(skip_notice + "5000 power");
+        make(save);
+        const auto size = [&] { return std::filesystem::is_regular_file(save) ? std::filesystem::file_size(save) : 0; };
+        const auto before = std::pair(std::filesystem::status(save).type(), size());
+        const Outcome outcome = Play(skip_notice + "5000 power", {"--log"});
         EXPECT_EQ(outcome.status, 0) << cause;
         EXPECT_THAT(outcome.errors, Not(HasSubstr("Could not access the Wii System Memory.")));
-        EXPECT_THAT(outcome.errors, HasSubstr("kestrova: cannot open " + path + ": " + cause + "\n"));
+        // Said once, by the save manager.
+        EXPECT_EQ(CountOccurrences(outcome.errors, "kestrova: cannot open " + save + ": " + cause + "\n"), 1)
+            << outcome.errors;
+        const std::vector<std::string> printed = outcome.GetPrinted();
+        EXPECT_EQ(printed.size(), missing.size()) << outcome.errors;
+        EXPECT_EQ(std::vector(printed.begin(), printed.begin() + std::min(printed.size(), reads.size())), reads) << cause;
+        for (std::size_t write = reads.size(); write < printed.size(); ++write)
+            EXPECT_THAT(printed[write], HasSubstr("not written")) << cause;
+        EXPECT_EQ(std::pair(std::filesystem::status(save).type(), size()), before) << cause;
     }
 }
 
@@ -509,6 +536,7 @@ TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndThe
 TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAndHoweverOftenItIsBuilt)
 {
     // Each game saves its label in a size of its own, and deletes a save it finds damaged, as the recovery lines do.
+    // The name is given as it stands in the project, a string in quotes or any other value, if any.
     const auto put_game = [](TestGame& game, const std::string& label, int size, const std::string& project_name) {
         game.PutProject(R"(
             function OnSetup(project) {
@@ -527,26 +555,33 @@ TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAn
                 WiiSaveSave()
             })");
         if (!project_name.empty())
-            game.Put("kestrova.ngp", "<NML=1.0> <Environment= <Name=\"" + project_name +
-                                         "\"> <ScriptUnit= <Script=\"game.nut\"> <Class=\"Game\"> > >");
+            game.Put("kestrova.ngp", "<NML=1.0> <Environment= <Name=" + project_name +
+                                         "> <ScriptUnit= <Script=\"game.nut\"> <Class=\"Game\"> > >");
     };
-    TestGame skyroll, other, unnamed, unnamed_too;
-    put_game(skyroll, "skyroll", 1024, "Skyroll");
-    put_game(other, "other", 2048, "Other/../Game");
+    TestGame skyroll, other, unnamed, unnamed_too, numbered;
+    put_game(skyroll, "skyroll", 1024, "\"Skyroll\"");
+    put_game(other, "other", 2048, "\"Other/../Game\"");
     put_game(unnamed, "unnamed", 4096, "");
     put_game(unnamed_too, "unnamed too", 8192, "");
+    // A name that is no string is none, and the program says so.
+    put_game(numbered, "numbered", 3072, "42");
+    const std::string no_string = "kestrova: kestrova.ngp: the Name of the Environment is not a string, so the game has none\n";
     const std::string data = "XDG_DATA_HOME=" + GetPath("data").string();
     WriteHostFile(GetPath("events.txt"), skip_notice + "3000 power");
     const auto play = [&](const std::filesystem::path& disc) {
         Process program({GetProgramPath(), disc, "--headless", "--log", "--events", GetPath("events.txt")}, {data});
         EXPECT_EQ(program.Wait(), 0) << program.GetErrors();
+        EXPECT_EQ(CountOccurrences(program.GetErrors(), no_string), disc == numbered.GetDisc() ? 1 : 0) << disc;
         const std::vector<std::string> printed = Outcome{0, "", program.GetErrors()}.GetPrinted();
         return printed.size() == 1 ? printed[0] : "?";
     };
-    for (TestGame* game : {&skyroll, &other, &unnamed, &unnamed_too})
+    for (TestGame* game : {&skyroll, &other, &unnamed, &unnamed_too, &numbered})
         EXPECT_EQ(play(game->GetDisc()), "none");
-    for (const auto& [game, label] :
-         {std::pair{&skyroll, "skyroll"}, {&other, "other"}, {&unnamed, "unnamed"}, {&unnamed_too, "unnamed too"}})
+    for (const auto& [game, label] : {std::pair{&skyroll, "skyroll"},
+                                      {&other, "other"},
+                                      {&unnamed, "unnamed"},
+                                      {&unnamed_too, "unnamed too"},
+                                      {&numbered, "numbered"}})
         EXPECT_EQ(play(game->GetDisc()), label);
 
     // A game with a name finds its save again once it is built anew and its folder moved.
@@ -562,7 +597,7 @@ TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAn
     Process unreadable({GetProgramPath(), broken.GetDisc(), "--headless", "--events", GetPath("events.txt")}, {data});
     EXPECT_EQ(unreadable.Wait(), 1);
     const auto folders = std::filesystem::directory_iterator(GetPath("data/kestrova"));
-    EXPECT_EQ(std::distance(begin(folders), end(folders)), 4);
+    EXPECT_EQ(std::distance(begin(folders), end(folders)), 5);
 }
 
 } // namespace

@@ -44,6 +44,8 @@ public:
     /// The file is closed even when this fails. True when it was not open.
     bool Close();
     bool IsOpen() const { return descriptor != closed; }
+    /// Hands the descriptor over to the caller, who closes it; this is closed then.
+    int Release() { return std::exchange(descriptor, closed); }
 
     /// Nothing for a file of 4 GiB or more, which the console cannot address.
     std::optional<uint32_t> GetLength() const;

@@ -95,6 +95,7 @@ TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)
 {
     const TemporaryFolder folder;
     WriteHostFile(folder.GetPath() / "events", "1 reset\n2 jump\n");
+    WriteHostFile(folder.GetPath() / "named", std::string_view("1 reset\n2 record rec\0.wav\n", 26));
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{".", "--fast"}, "unknown option --fast"},
         {{".", "--tv", "secam"}, "--tv takes ntsc, pal, pal60, mpal, not 'secam'"},
@@ -109,6 +110,7 @@ TEST(Options, BadUsageExitsWithTwoAndNamesTheFault)
         {{".", "--headless", "--save-dir", "events/saves"}, "--save-dir: events/saves: Not a directory"},
         {{".", "--events", "/dev/zero"}, "--events: /dev/zero is longer than 16 MiB"},
         {{".", "--events", "events"}, "events:2: expected an event, not 'jump'"},
+        {{".", "--events", "named"}, "named:2: a line cannot hold a NUL byte"},
     };
     for (auto [command, complaint] : cases) {
         command.insert(command.begin(), GetProgramPath());

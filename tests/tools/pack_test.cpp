@@ -2,16 +2,27 @@
 
 #include "foundation/core/scope.h"
 #include "foundation/io/archive_fs.h"
+#include "pack/command_line.h"
 #include "support/platform/console_test.h"
 
 #include <gmock/gmock.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Optional;
 
 namespace {
@@ -31,6 +42,121 @@ Files ReadFolder(const fs::path& folder)
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         files[entry.path().filename()] = entry.is_directory() ? "folder" : ReadHostFile(entry.path());
     return files;
+}
+
+/// Letters that zlib shrinks by about half, so that packing them takes a while.
+std::string MakeNoise(std::size_t size, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    std::string noise(size, ' ');
+    for (char& c : noise)
+        c = static_cast<char>('a' + random() % 16);
+    return noise;
+}
+
+/// The hidden folders that packers beside `disc` left.
+long CountLeftovers(const fs::path& disc)
+{
+    long count = 0;
+    for (const fs::path& folder : {disc, disc.parent_path()})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            count += entry.path().filename().string().starts_with(".kestrova-pack");
+    return count;
+}
+
+/// Runs `action` in a child of its own, ending with what it returns.
+pid_t Fork(const std::function<int()>& action)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        std::_Exit(action());
+    return child;
+}
+
+/// The exit status of a child, or minus the signal that ended it.
+int Await(pid_t child)
+{
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return INT_MIN;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+bool ChangesFolder(long call)
+{
+    static const long calls[] = {
+#ifdef SYS_mkdir
+        SYS_mkdir,
+#endif
+#ifdef SYS_rename
+        SYS_rename,
+#endif
+#ifdef SYS_renameat
+        SYS_renameat,
+#endif
+#ifdef SYS_rmdir
+        SYS_rmdir,
+#endif
+#ifdef SYS_unlink
+        SYS_unlink,
+#endif
+        SYS_mkdirat,  SYS_renameat2, SYS_unlinkat,
+    };
+    return std::find(std::begin(calls), std::end(calls), call) != std::end(calls);
+}
+
+/// Runs `action` in a child that is killed as it starts its `n`th call that adds, moves or removes a name in a folder,
+/// as a power cut would stop it there. The exit status, or minus the signal that ended it.
+int KillAtFolderChange(int n, const std::function<int()>& action)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        std::_Exit(action());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    constexpr int syscall_stop = SIGTRAP | 0x80;
+    int passed_signal = 0;
+    for (int calls = 0;;) {
+        ptrace(PTRACE_SYSCALL, child, nullptr, passed_signal);
+        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        passed_signal = WSTOPSIG(status) == syscall_stop ? 0 : WSTOPSIG(status);
+        __ptrace_syscall_info call{};
+        if (passed_signal == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof(call), &call) > 0 &&
+            call.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesFolder(static_cast<long>(call.entry.nr)) && ++calls == n) {
+            kill(child, SIGKILL);
+            return Await(child);
+        }
+    }
+}
+
+struct PackerRun {
+    int status = 0;
+    std::string output;
+    std::string errors;
+};
+
+PackerRun RunPackerOn(std::vector<std::string> arguments)
+{
+    char* output = nullptr;
+    char* errors = nullptr;
+    std::size_t output_size = 0;
+    std::size_t errors_size = 0;
+    std::FILE* const output_stream = open_memstream(&output, &output_size);
+    std::FILE* const errors_stream = open_memstream(&errors, &errors_size);
+    arguments.insert(arguments.begin(), "kestrova-pack");
+    PackerRun run{RunPacker(arguments, output_stream, errors_stream), {}, {}};
+    std::fclose(output_stream);
+    std::fclose(errors_stream);
+    run.output.assign(output, output_size);
+    run.errors.assign(errors, errors_size);
+    std::free(output);
+    std::free(errors);
+    return run;
 }
 
 class Pack : public ConsoleTest {
@@ -115,6 +241,115 @@ TEST_F(Pack, FullMediumLeavesNothingHalfWritten)
     EXPECT_EQ(ReadFolder(DiscPath()), before);
     EXPECT_TRUE(as_new_disc);
     EXPECT_FALSE(fs::exists(ScratchPath("new")));
+}
+
+TEST_F(Pack, AFailedPackRemovesOnlyWhatItMade)
+{
+    const fs::path place = ScratchPath("place");
+    WriteHostFile(place / "notes.txt", "mine");
+    fs::create_directories(place / "emptydir");
+    fs::create_directory_symlink("emptydir", place / "link");
+    const Files before = ReadFolder(place);
+    WriteHostFile(source / "huge.bin", "");
+    fs::resize_file(source / "huge.bin", std::uintmax_t{4} << 30);
+
+    for (const char* disc : {"nothere/../notes.txt", "nothere/../emptydir/disc", "nothere/../link/disc"}) {
+        EXPECT_TRUE(PackDisc(source, place / disc)) << disc;
+        EXPECT_EQ(ReadFolder(place), before) << disc;
+        EXPECT_TRUE(fs::is_empty(place / "emptydir")) << disc;
+        EXPECT_TRUE(fs::is_symlink(place / "link")) << disc;
+    }
+}
+
+TEST_F(Pack, PackersAtOnceLeaveOneWholeDisc)
+{
+    const fs::path other = ScratchPath("other");
+    WriteHostFile(source / "big.bin", MakeNoise(2 << 20, 1));
+    WriteHostFile(other / "big.bin", MakeNoise(3 << 20, 2));
+    WriteHostFile(other / "main.nut", "other");
+    ASSERT_EQ(PackDisc(source, ScratchPath("ref/a")), std::nullopt);
+    ASSERT_EQ(PackDisc(other, ScratchPath("ref/b")), std::nullopt);
+
+    // The user's own file beside the disc stays, and each packer moves its files in while the other waits.
+    for (const bool with_notes : {false, true})
+        for (const int offset : {0, 2, 20}) {
+            Files a = ReadFolder(ScratchPath("ref/a"));
+            Files b = ReadFolder(ScratchPath("ref/b"));
+            if (with_notes) {
+                WriteDiscFile("notes.txt", "mine");
+                a["notes.txt"] = b["notes.txt"] = "mine";
+            }
+            const pid_t first = Fork([&] { return PackDisc(source, DiscPath()) ? 1 : 0; });
+            const pid_t second = Fork([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(offset));
+                return PackDisc(other, DiscPath()) ? 1 : 0;
+            });
+            const int first_status = Await(first);
+            const int second_status = Await(second);
+            const Files disc = ReadFolder(DiscPath());
+            EXPECT_TRUE(disc == a || disc == b) << offset << " ms apart, with notes: " << with_notes;
+            EXPECT_EQ(first_status, 0) << offset;
+            EXPECT_EQ(second_status, 0) << offset;
+            EXPECT_EQ(CountLeftovers(DiscPath()), 0) << offset;
+        }
+}
+
+TEST_F(Pack, AKilledPackLeavesTheOldDiscOrTheNewWhole)
+{
+    const fs::path newer = ScratchPath("newer");
+    WriteHostFile(newer / "main.nut", "newer");
+    ASSERT_EQ(PackDisc(source, ScratchPath("ref/old")), std::nullopt);
+    ASSERT_EQ(PackDisc(newer, ScratchPath("ref/new")), std::nullopt);
+    const Files old_disc = ReadFolder(ScratchPath("ref/old"));
+    const Files new_disc = ReadFolder(ScratchPath("ref/new"));
+
+    for (int n = 1;; ++n) {
+        if (ReadFolder(DiscPath()) != old_disc) {
+            ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << n;
+        }
+        const int status = KillAtFolderChange(n, [&] { return PackDisc(newer, DiscPath()) ? 1 : 0; });
+        const Files disc = ReadFolder(DiscPath());
+        EXPECT_TRUE(disc == old_disc || disc == new_disc) << "killed at folder change " << n;
+        EXPECT_LE(CountLeftovers(DiscPath()), 1) << n;
+        if (status != -SIGKILL) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(disc, new_disc);
+            break;
+        }
+        ASSERT_LT(n, 100);
+    }
+    EXPECT_EQ(CountLeftovers(DiscPath()), 0);
+}
+
+TEST_F(Pack, CommandLineAgreesWithTheProgram)
+{
+    WriteHostFile(ScratchPath("project/kestrova.ngp"), "<NML=1.0>");
+    const std::string disc = DiscPath().string();
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        {{"--help"}, 0, "usage: kestrova-pack FOLDER DISC", ""},
+        {{"-h"}, 0, "usage: kestrova-pack FOLDER DISC", ""},
+        {{source, "--disc"}, 2, "", "unknown option --disc"},
+        {{"-game", disc}, 2, "", "unknown option -game"},
+        {{source}, 2, "", "usage: kestrova-pack FOLDER DISC"},
+        {{source, disc}, 0, "", "has no kestrova.ngp"},
+        {{ScratchPath("project"), disc}, 0, "", ""},
+    };
+    // Nothing where nothing is expected.
+    const auto says = [](const char* text) {
+        return *text ? testing::Matcher<std::string>(HasSubstr(text)) : testing::Matcher<std::string>(IsEmpty());
+    };
+    for (const auto& [arguments, status, output, errors] : cases) {
+        const PackerRun run = RunPackerOn(arguments);
+        EXPECT_EQ(run.status, status) << arguments.back();
+        EXPECT_THAT(run.output, says(output)) << arguments.back();
+        EXPECT_THAT(run.errors, says(errors)) << arguments.back();
+    }
+    EXPECT_FALSE(fs::exists("--disc"));
 }
 
 } // namespace

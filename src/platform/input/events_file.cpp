@@ -259,8 +259,12 @@ ParsedEvents ParseEvents(std::string_view text)
     ParsedEvents parsed;
     for (int number = 1; !text.empty(); ++number) {
         const size_t length = std::min(text.find('\n'), text.size());
-        Line line(text.substr(0, length));
+        const std::string_view whole = text.substr(0, length);
         text.remove_prefix(std::min(length + 1, text.size()));
+        // A file name would end there, on the host, and every message that quotes the word.
+        if (whole.find('\0') != std::string_view::npos)
+            return {{}, number, "a line cannot hold a NUL byte"};
+        Line line(whole);
         if (line.AtEnd())
             continue;
         parsed.events.push_back(ParseEvent(line));

@@ -172,7 +172,8 @@ TEST_F(InputTest, EventsHappenByTimeAndThenByLine)
 
 TEST(EventsFile, NamesTheFirstFault)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, const char*> cases[] = {
         {"soon power", "expected a time in milliseconds, not 'soon'"},
         {"-1 power", "expected a time in milliseconds, not '-1'"},
         {"99999999999 power", "expected a time in milliseconds, not '99999999999'"},
@@ -184,9 +185,14 @@ TEST(EventsFile, NamesTheFirstFault)
         {"5 point 0 0 nan", "expected a position from -1 to 1, not 'nan'"},
         {"5 screenshot # a.png", "expected a file name"},
         {"5 power now", "expected the end of the line, not 'now'"},
+        {"5 screenshot notes.txt\0.png"sv, "a line cannot hold a NUL byte"},
+        {"5 press 0 a\0b"sv, "a line cannot hold a NUL byte"},
+        {"5 power # \0"sv, "a line cannot hold a NUL byte"},
+        {"\0"sv, "a line cannot hold a NUL byte"},
     };
     for (const auto& [line, error] : cases) {
-        const console::ParsedEvents parsed = console::ParseEvents(std::string("1 reset\n\n") + line + "\n2 what");
+        const console::ParsedEvents parsed =
+            console::ParseEvents(std::string("1 reset\n\n").append(line).append("\n2 what"));
         EXPECT_EQ(parsed.error, error);
         EXPECT_EQ(parsed.error_line, 3) << line;
     }

@@ -63,10 +63,11 @@ bool CanMakeReadOnly(const std::string& folder)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+constexpr uid_t nobody = 65534;
+
 /// Has this process, a child of the test's, be a user other than root, with no group of root's. True when it is one.
 bool BecomeOtherThanRoot()
 {
-    constexpr uid_t nobody = 65534;
     return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0);
 }
 
@@ -164,7 +165,7 @@ TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLets
 }
 
 // A restart leaves the root open and locked for the program that it runs again, and names the descriptor in the
-// environment. Only a descriptor of the root that holds its lock is taken; it is not left to the next program after.
+// environment. Only a descriptor of the root that holds its lock is taken, and it is close-on-exec again.
 TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
 {
     const auto open_root = [this] { return open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
@@ -210,7 +211,6 @@ TEST_F(Flash, ARootThatCannotBeLockedIsSaidAndClaimedAllTheSame)
     const std::string root = FlashPath().string();
     const auto claim_unreadable = [&] {
         namespace fs = std::filesystem;
-        constexpr uid_t nobody = 65534;
         std::error_code error;
         if (geteuid() == 0) {
             // The other user reaches the root, and owns it.

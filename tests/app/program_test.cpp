@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -243,6 +244,45 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
     const Outcome reset = Play("0 reset\n1000 power");
     EXPECT_EQ(reset.status, 0);
     EXPECT_EQ(reset.output, "restart\n");
+
+    // In a window, a restart leaves word for the program that it runs again. Set by hand, only what a restart can leave
+    // is taken: a count of the events that happened, of those there are, and a time 0 of the host's clock, not ahead;
+    // a status of bad usage.
+    const std::string now = std::to_string(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    const std::pair<std::string, const char*> resume{"KESTROVA_EVENTS_RESUME",
+                                                     ", which no restart of these events leaves"};
+    const std::pair<std::string, const char*> status{"KESTROVA_EXIT_STATUS", ", which no restart leaves"};
+    const struct {
+        const std::pair<std::string, const char*>& variable;
+        std::string word;
+        bool taken;
+    } words[] = {
+        {resume, "1 " + now, true},
+        {resume, "3 " + now, false},
+        {resume, "5 5", false},
+        {resume, "18446744073709551615 0", false},
+        {resume, "0 99999999999999999", false},
+        {resume, "0 -9223372036854775808", false},
+        {resume, "-1 0", false},
+        {resume, "0 0 0", false},
+        {resume, "0", false},
+        {status, "2", true},
+        {status, "7", false},
+        {status, "-1", false},
+        {status, "256", false},
+        {status, "1", false},
+        {status, "2 ", false},
+    };
+    for (const auto& [variable, word, taken] : words) {
+        const auto program = Start("0 reset\n1000 power", {"--headless"}, {variable.first + "=" + word});
+        EXPECT_EQ(program->Wait(), taken && &variable == &status ? 2 : 0) << word;
+        EXPECT_EQ(program->GetErrors(),
+                  taken ? "" : "kestrova: ignoring " + variable.first + "=" + word + variable.second + "\n");
+        // Events that had happened are not played again.
+        EXPECT_EQ(program->GetOutput(), taken && &variable == &resume ? "" : "restart\n") << word;
+    }
 
     const Outcome failed = Play(skip_notice + "6000 screenshot after.png\n9000 power");
     EXPECT_EQ(failed.status, 1);

@@ -90,8 +90,38 @@ TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
     desktop.CloseWindow();
     EXPECT_EQ(program->Wait(), 0);
 
-    // The events go on after a restart where they were, on the clock of the first power-on, each of them once.
+    // The events go on after a restart where they were, on the clock of the first power-on, each of them once. The
+    // save folder stays held all through the restart: every other program on it is refused, and more of them are
+    // started while the game starts again.
+    WriteHostFile(GetPath("second.txt"), "1000 power");
+    const std::vector<std::string> second_command{
+        GetProgramPath(), GetDisc(), "--save-dir", GetPath("flash"), "--events", GetPath("second.txt"), "--headless"};
     ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n3000 reset\n6000 power", ""));
+    ASSERT_TRUE(program->AwaitErrors("NANDInit()"));
+    std::vector<std::unique_ptr<Process>> seconds;
+    int started_in_restart = 0;
+    Await([&] {
+        for (auto second = seconds.begin(); second != seconds.end();) {
+            if ((*second)->IsRunning()) {
+                ++second;
+                continue;
+            }
+            // One that ends after the game may have had the folder to itself.
+            if (program->IsRunning()) {
+                EXPECT_EQ((*second)->Wait(), 2) << (*second)->GetErrors();
+            }
+            second = seconds.erase(second);
+        }
+        const std::string log = program->GetErrors();
+        const bool claimed_again = CountOccurrences(log, "NANDInit()") >= 2 || !program->IsRunning();
+        const bool restarting = !claimed_again && log.find("RESET ASKED") != std::string::npos;
+        if (!claimed_again && seconds.size() < (restarting ? 8u : 2u)) {
+            seconds.push_back(std::make_unique<Process>(second_command));
+            started_in_restart += restarting;
+        }
+        return claimed_again && seconds.empty();
+    });
+    EXPECT_GT(started_in_restart, 0);
     EXPECT_EQ(program->Wait(), 0);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "RESET ASKED"), 1);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);

@@ -201,23 +201,38 @@ int64_t ReadHostMicroseconds()
     return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
+/// Whether `text` is a whole number, and then `value`.
+template <typename T>
+bool ReadWholeNumber(std::string_view text, T* value)
+{
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, *value);
+    return read.ec == std::errc() && read.ptr == end;
+}
+
 /// How many events a run before a restart had seen happen, of `count`, and sets `clock_lag`; 0 when there was none.
-/// The word is read once.
+/// The word is read once. One that no restart of these events leaves is ignored: more events than there are, or a
+/// time 0 that is not between the host's and now.
 size_t TakeResume(size_t count)
 {
     const char* const note = std::getenv(resume_variable);
     if (!note)
         return 0;
-    const char* const end = note + std::strlen(note);
+    const std::string word = note;
+    unsetenv(resume_variable);
+    const size_t space = word.find(' ');
+    const int64_t now = ReadHostMicroseconds();
     size_t happened = 0;
     int64_t origin = 0;
-    const std::from_chars_result count_read = std::from_chars(note, end, happened);
-    if (count_read.ec != std::errc() || count_read.ptr == end || *count_read.ptr != ' ' ||
-        std::from_chars(count_read.ptr + 1, end, origin).ec != std::errc())
+    if (space == std::string::npos || !ReadWholeNumber(std::string_view(word).substr(0, space), &happened) ||
+        !ReadWholeNumber(std::string_view(word).substr(space + 1), &origin) || happened > count || origin < 0 ||
+        origin > now) {
+        std::fprintf(stderr, "kestrova: ignoring %s=%s, which no restart of these events leaves\n", resume_variable,
+                     word.c_str());
         return 0;
-    unsetenv(resume_variable);
-    clock_lag = OSMicrosecondsToTicks(ReadHostMicroseconds() - origin) - PeekTime();
-    return std::min(happened, count);
+    }
+    clock_lag = OSMicrosecondsToTicks(now - origin) - PeekTime();
+    return happened;
 }
 
 void LeaveResume()

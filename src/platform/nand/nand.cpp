@@ -1,6 +1,7 @@
 #include "platform/nand/nand.h"
 
 #include "platform/console.h"
+#include "platform/os/exit.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -228,6 +231,69 @@ void ReleaseFlash()
         close(std::exchange(claimed_root, -1));
 }
 
+/// Word that a restart leaves in the environment for the program that it runs again: the descriptor of the flash's
+/// root, left open and locked through the exec, so that no other program takes the folder while this one starts again.
+constexpr const char* held_root_variable = "KESTROVA_SAVE_FOLDER_LOCK";
+
+/// A power-off hook. At a restart the lock goes on to the program run again, which adopts it (TakeHeldRoot).
+void ReleaseOrHandOverFlash()
+{
+    if (claimed_root < 0 || !console::IsRestarting())
+        return ReleaseFlash();
+    const int flags = fcntl(claimed_root, F_GETFD);
+    if (flags < 0 || fcntl(claimed_root, F_SETFD, flags & ~FD_CLOEXEC) != 0)
+        return ReleaseFlash();
+    setenv(held_root_variable, std::to_string(claimed_root).c_str(), 1);
+}
+
+/// Whether `folder` is a descriptor of the folder at `root`, past the standard ones, and holds its lock.
+bool HoldsRoot(int folder, const std::string& root)
+{
+    struct stat held = {};
+    struct stat wanted = {};
+    return folder > STDERR_FILENO && fstat(folder, &held) == 0 && S_ISDIR(held.st_mode) &&
+           stat(root.c_str(), &wanted) == 0 && held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino &&
+           flock(folder, LOCK_EX | LOCK_NB) == 0;
+}
+
+/// The root that the run before a restart left open and locked, now close-on-exec again, or -1. The word is read once.
+/// Any other word is ignored, and the descriptor that it names, which is not known to be this program's, is left
+/// alone.
+int TakeHeldRoot(const std::string& root)
+{
+    const char* const note = std::getenv(held_root_variable);
+    if (!note)
+        return -1;
+    const std::string word = note;
+    unsetenv(held_root_variable);
+    int folder = -1;
+    const char* const end = word.data() + word.size();
+    const std::from_chars_result read = std::from_chars(word.data(), end, folder);
+    if (read.ec == std::errc() && read.ptr == end && HoldsRoot(folder, root) && fcntl(folder, F_SETFD, FD_CLOEXEC) == 0)
+        return folder;
+    std::fprintf(stderr, "kestrova: ignoring %s=%s, which is no lock of the save folder %s\n", held_root_variable,
+                 word.c_str(), root.c_str());
+    return -1;
+}
+
+/// The root, opened and locked anew: -1 when another program holds it, or when the host cannot lock it, which is said.
+int LockRoot(const std::string& root, bool* in_use)
+{
+    // A program started again in its place inherits this only through ReleaseOrHandOverFlash.
+    const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0)
+        return folder;
+    const int error = errno;
+    *in_use = error == EWOULDBLOCK;
+    if (!*in_use)
+        std::fprintf(stderr,
+                     "kestrova: the save folder %s cannot be locked (%s), so another program could use it too\n",
+                     root.c_str(), std::strerror(error));
+    if (folder >= 0)
+        close(folder);
+    return -1;
+}
+
 } // namespace
 
 NandResult NANDInit()
@@ -425,18 +491,15 @@ bool ClaimFlash()
     const std::string& root = GetConfig().flash_root;
     std::error_code error;
     std::filesystem::create_directories(root, error);
-    // A program started again in its place takes the lock anew, so it must not inherit this one.
-    const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool in_use = false;
+    int folder = TakeHeldRoot(root);
     if (folder < 0)
-        return true;
-    if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        // A host that cannot lock this folder at all lets the program go on, but then removes nothing.
-        const bool in_use = errno == EWOULDBLOCK;
-        close(folder);
+        folder = LockRoot(root, &in_use);
+    // A host that cannot lock this folder at all lets the program go on, but then removes nothing.
+    if (folder < 0)
         return !in_use;
-    }
     claimed_root = folder;
-    AtPowerOff(ReleaseFlash);
+    AtPowerOff(ReleaseOrHandOverFlash);
     RemoveReplacements("/tmp");
     RemoveReplacements(std::string("/").append(flash_home));
     return true;

@@ -99,8 +99,9 @@ inline constexpr std::string_view flash_home = "home";
 /// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, from "/tmp" and the home
 /// themselves, the regular files named as the new files beside ones written alone are, "." then a name, "." and six
 /// letters or digits: only a write that never finished leaves one, and nothing else needs it. False, and nothing
-/// removed, when another program has the flash. A root that cannot be opened or locked for another reason has nothing
-/// removed either; NANDInit reports what is wrong with it.
+/// removed, when another program has the flash. A root that cannot be opened or locked for another reason is said on
+/// stderr and has nothing removed either. A restart hands the lock on to the program run again, so that the root stays
+/// locked all through it.
 bool ClaimFlash();
 
 /// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,18 +32,18 @@ struct Catcher {
 /// would leave with 0, since the run goes on there.
 constexpr const char* status_variable = "KESTROVA_EXIT_STATUS";
 
-/// The status that the run before a restart left, or 0 when there was none. The word is read once.
+/// The status that the run before a restart left, or 0 when there was none. The word is read once. FailAtExit is given
+/// bad usage alone, so any other word is none that a restart leaves, and is ignored.
 int TakeStatusBeforeRestart()
 {
     const char* const note = std::getenv(status_variable);
     if (!note)
         return EXIT_SUCCESS;
-    int status = EXIT_SUCCESS;
-    const char* const end = note + std::strlen(note);
-    if (std::from_chars(note, end, status).ptr != end)
-        status = EXIT_SUCCESS;
+    const bool left_by_restart = note == std::to_string(console::bad_usage_status);
+    if (!left_by_restart)
+        std::fprintf(stderr, "kestrova: ignoring %s=%s, which no restart leaves\n", status_variable, note);
     unsetenv(status_variable);
-    return status;
+    return left_by_restart ? console::bad_usage_status : EXIT_SUCCESS;
 }
 
 Catcher* catcher = nullptr;

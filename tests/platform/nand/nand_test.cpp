@@ -4,6 +4,7 @@
 #include "support/platform/console_test.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -58,6 +59,23 @@ bool CanMakeReadOnly(const std::string& folder)
     const pid_t child = fork();
     if (child == 0)
         std::_Exit(MakeReadOnly(folder) ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr uid_t nobody = 65534;
+
+/// Has this process, a child of the test's, be a user other than root, with no group of root's. True when it is one.
+bool BecomeOtherThanRoot()
+{
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0);
+}
+
+bool CanBecomeOtherThanRoot()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        std::_Exit(BecomeOtherThanRoot() ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -144,6 +162,69 @@ TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLets
     const int after_power_off = lock_from_outside();
     EXPECT_GE(after_power_off, 0);
     close(after_power_off);
+}
+
+// A restart leaves the root open and locked for the program that it runs again, and names the descriptor in the
+// environment. Only a descriptor of the root that holds its lock is taken, and it is close-on-exec again.
+TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
+{
+    const auto open_root = [this] { return open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    const auto claim_with = [](const std::string& word) {
+        setenv("KESTROVA_SAVE_FOLDER_LOCK", word.c_str(), 1);
+        testing::internal::CaptureStderr();
+        const bool claimed = console::ClaimFlash();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::getenv("KESTROVA_SAVE_FOLDER_LOCK"), nullptr) << word;
+        return std::pair(claimed, said);
+    };
+    const int handed_on = open_root();
+    ASSERT_EQ(flock(handed_on, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(fcntl(handed_on, F_SETFD, 0), 0);
+    EXPECT_EQ(claim_with(std::to_string(handed_on)), std::pair(true, ""s));
+    EXPECT_EQ(fcntl(handed_on, F_GETFD), FD_CLOEXEC);
+    const int other = open_root();
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    PowerCycle();
+
+    // Now another program holds the root. What the word names is not this program's, and is left as it is.
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    const int unlocked = open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY);
+    const int elsewhere = open(ScratchPath().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(elsewhere, LOCK_EX | LOCK_NB), 0);
+    for (const std::string& word : {std::to_string(unlocked), std::to_string(elsewhere), "2"s, "1000"s, "-1"s, ""s,
+                                    "x"s, std::to_string(unlocked) + " ", "99999999999"s})
+        EXPECT_EQ(claim_with(word),
+                  std::pair(false, "kestrova: ignoring KESTROVA_SAVE_FOLDER_LOCK=" + word +
+                                       ", which is no lock of the save folder " + FlashPath().string() + "\n"));
+    EXPECT_EQ(fcntl(unlocked, F_GETFD), 0);
+    EXPECT_EQ(fcntl(elsewhere, F_GETFD), 0);
+    for (const int descriptor : {other, unlocked, elsewhere})
+        close(descriptor);
+}
+
+// For a user who cannot read the root, the host cannot lock it: the program goes on as one may, and says so.
+TEST_F(Flash, ARootThatCannotBeLockedIsSaidAndClaimedAllTheSame)
+{
+    if (!CanBecomeOtherThanRoot())
+        GTEST_SKIP() << "this root cannot become another user, and reads every folder";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string root = FlashPath().string();
+    const auto claim_unreadable = [&] {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        if (geteuid() == 0) {
+            // The other user reaches the root, and owns it.
+            fs::permissions(FlashPath().parent_path(), fs::perms::others_exec, fs::perm_options::add, error);
+            if (error || chown(root.c_str(), nobody, nobody) != 0)
+                std::_Exit(2);
+        }
+        fs::permissions(root, fs::perms::owner_write | fs::perms::owner_exec, error);
+        std::_Exit(!error && BecomeOtherThanRoot() && console::ClaimFlash() ? 0 : 1);
+    };
+    EXPECT_EXIT(claim_unreadable(), testing::ExitedWithCode(0),
+                "^kestrova: the save folder " + root +
+                    " cannot be locked \\(Permission denied\\), so another program could use it too\n$");
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all);
 }
 
 TEST_F(Flash, OpenNeitherCreatesNorTruncates)

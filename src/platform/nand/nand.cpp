@@ -319,7 +319,8 @@ void RemoveUnfinished()
                                            fs::directory_options::skip_permission_denied, error);
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
         const std::string name = entry->path().filename();
-        if (!IsReplacementName(name) || entry->symlink_status(error).type() != fs::file_type::regular)
+        std::error_code gone;
+        if (!IsReplacementName(name) || entry->symlink_status(gone).type() != fs::file_type::regular)
             continue;
         char mark[NAME_MAX + 1];
         const ssize_t length = lgetxattr(entry->path().c_str(), console::flash_unfinished_mark, mark, sizeof(mark));

@@ -1,8 +1,10 @@
+#include "platform/nand/nand.h"
 #include "support/app/test_game.h"
 #include "support/audio/sound_files.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -524,6 +527,8 @@ TEST_F(ProgramTest, ASecondProgramOnASaveFolderInUseIsRefusedUntilTheFirstIsGone
     // What the first program's writes have under way is no second program's to remove.
     const std::filesystem::path under_way = GetPath("flash/tmp/.savefile.dat.Ab12Cd");
     WriteHostFile(under_way, "the first program's");
+    const std::string name = under_way.filename();
+    lsetxattr(under_way.c_str(), console::flash_unfinished_mark, name.data(), name.size(), 0);
 
     const Outcome refused = Play(skip_notice + "3000 power", {"--log"});
     EXPECT_EQ(refused.status, 2);
@@ -540,22 +545,39 @@ TEST_F(ProgramTest, ASecondProgramOnASaveFolderInUseIsRefusedUntilTheFirstIsGone
 
 TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndTheLastWholeSaveReadsBack)
 {
+    // Each frame saves the game, and its options at the top of the save folder, padded as the guide's recipe does.
     const std::string save_every_frame = R"(
         frames = 0
-        function OnSetup(project) { WiiSaveInit(1, 8192, 1) }
+        sizes = ""
+        function OnSetup(project) {
+            WiiSaveInit(1, 8192, 1)
+            if (!FileExists("nand:/options.nml"))
+                file("/options.nml", "wb").close()
+            while (sizes.len() < 32768)
+                sizes += "0123456789"
+        }
         function OnUpdate(project) {
             local file = MetafileNew()
             MetatagSetValue(MetafileAddRoot(file, "Frame"), ++frames)
             WiiSaveSetMetafile(file, 0)
             WiiSaveSave()
+            local options = MetafileNew()
+            MetatagSetValue(MetafileAddRoot(options, "Frame"), frames)
+            MetafileAddRootWithValue(options, "Sizes", sizes)
+            local padding = MetafileAddRootWithValue(options, "Padding", "")
+            for (local spaces = ""; !MetafileSave(options, "nand:/options.nml"); spaces += " ")
+                MetatagSetValue(padding, spaces)
             print("saved")
         })";
     PutProject(save_every_frame);
     std::minstd_rand random(testing::UnitTest::GetInstance()->random_seed());
-    constexpr int kills = 12;
+    constexpr int kills = 20;
+    // A kill comes at any moment of a frame's saving, not just after one has ended.
+    constexpr int longest_wait_us = 20000;
     for (int kill = 0; kill < kills; ++kill) {
         const auto program = Start(skip_notice, {"--log", "--headless"});
         ASSERT_TRUE(program->AwaitErrors("[S] saved", 1 + static_cast<int>(random() % 8)));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % longest_wait_us));
         program->Signal(SIGKILL);
         EXPECT_EQ(program->Wait(), -SIGKILL);
     }
@@ -565,12 +587,16 @@ TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndThe
             WiiSaveInit(1, 8192, 1)
             print(WiiSaveExists() + " " + WiiGetLastErrorStrId())
             print(MetatagGetValue(MetafileGetTag(WiiSaveGetMetafile(0), "Frame;")) > 0)
+            local options = MetafileNew()
+            print(MetafileLoad(options, "nand:/options.nml") && MetatagGetValue(MetafileGetTag(options, "Frame;")) > 0)
         })");
     const Outcome next = Play(skip_notice + "3000 power", {"--log"});
-    EXPECT_THAT(next.GetPrinted(), ElementsAre("true WII_ERR_NONE", "true")) << next.errors;
-    for (const char* folder : {"flash/tmp", "flash/home"})
-        for (const auto& entry : std::filesystem::directory_iterator(GetPath(folder)))
-            EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+    EXPECT_THAT(next.GetPrinted(), ElementsAre("true WII_ERR_NONE", "true", "true")) << next.errors;
+    // Nothing hidden and nothing that the flash marked as unfinished is left anywhere in the save folder.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GetPath("flash"))) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+        EXPECT_LT(lgetxattr(entry.path().c_str(), console::flash_unfinished_mark, nullptr, 0), 0) << entry.path();
+    }
 }
 
 TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAndHoweverOftenItIsBuilt)

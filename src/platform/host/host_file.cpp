@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <utility>
 
 namespace console {
@@ -88,9 +90,19 @@ bool HostFile::Open(const std::string& path, int flags, Kinds kinds)
     return false;
 }
 
-bool HostFile::CreateUnique(std::string* path, const HostFile& model)
+namespace {
+
+/// Gives the new file `descriptor` the permissions of `model`, or leaves `errno` set.
+bool TakePermissions(int descriptor, const struct stat& model)
 {
     constexpr mode_t permission_bits = 07777;
+    return fchmod(descriptor, model.st_mode & permission_bits) == 0;
+}
+
+} // namespace
+
+bool HostFile::CreateUnique(std::string* path, const HostFile& model)
+{
     struct stat status = {};
     if (fstat(model.descriptor, &status) != 0)
         return false;
@@ -98,13 +110,48 @@ bool HostFile::CreateUnique(std::string* path, const HostFile& model)
     descriptor = mkostemp(path->data(), O_CLOEXEC);
     if (!IsOpen())
         return false;
-    if (fchmod(descriptor, status.st_mode & permission_bits) == 0)
+    if (TakePermissions(descriptor, status))
         return true;
     const int error = errno;
     unlink(path->c_str());
     Close();
     errno = error;
     return false;
+}
+
+bool HostFile::CreateUnnamed(const std::string& folder, const HostFile& model)
+{
+    constexpr mode_t owner_only = 0600;
+    struct stat status = {};
+    if (fstat(model.descriptor, &status) != 0)
+        return false;
+    Close();
+    // Without O_EXCL, such a file may be linked to a name later.
+    descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, owner_only);
+    if (!IsOpen())
+        return false;
+    if (TakePermissions(descriptor, status))
+        return true;
+    const int error = errno;
+    Close();
+    errno = error;
+    return false;
+}
+
+bool HostFile::Link(const std::string& path) const
+{
+    if (linkat(descriptor, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A host that asks for a capability to link a descriptor itself links its entry in /proc without one.
+    const std::string entry = "/proc/self/fd/" + std::to_string(descriptor);
+    return linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool HostFile::SetAttribute(const char* name, std::string_view value) const
+{
+    return fsetxattr(descriptor, name, value.data(), value.size(), 0) == 0;
 }
 
 bool HostFile::Close()

@@ -41,6 +41,14 @@ public:
     /// Creates a new file to write, named `*path` with its last six characters, which must be 'X', made unique, and
     /// gives it the permissions of `model`. `*path` then holds its name.
     bool CreateUnique(std::string* path, const HostFile& model);
+    /// Creates a new file to write in `folder` that has no name, so that closing it leaves nothing, with the
+    /// permissions of `model`. False where the host cannot make such a file there.
+    bool CreateUnnamed(const std::string& folder, const HostFile& model);
+    /// Gives a file that CreateUnnamed made the name `path`, in that same folder. Fails with EEXIST when the name is
+    /// taken, and for good once the file has had a name.
+    bool Link(const std::string& path) const;
+    /// Sets the file's extended attribute `name` to `value`.
+    bool SetAttribute(const char* name, std::string_view value) const;
     /// The file is closed even when this fails. True when it was not open.
     bool Close();
     bool IsOpen() const { return descriptor != closed; }

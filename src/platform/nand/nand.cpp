@@ -7,18 +7,22 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <random>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +38,7 @@ struct Faults {
     int kill_at_call = 0;
     uint64_t free_blocks = UINT64_MAX;
     uint64_t free_files = UINT64_MAX;
+    bool named_new_files = false;
 };
 
 Faults faults;
@@ -44,6 +49,11 @@ int claimed_root = -1;
 /// A new file beside one written alone is named "." + the old name + ".XXXXXX", the X made unique.
 constexpr std::string_view replacement_prefix = ".";
 constexpr std::string_view replacement_suffix = ".XXXXXX";
+
+/// Whether a file that the host made without a name can be given one, as a new file beside one written alone is at its
+/// close. Found out once, by the first such file, before it is written.
+enum class Naming { Unknown, Works, Refused };
+Naming naming = Naming::Unknown;
 
 void ResetFaults()
 {
@@ -147,57 +157,146 @@ bool SyncPath(const std::string& host_path, int flags)
     return file.Open(host_path, flags) && file.Sync() && file.Close();
 }
 
-/// Before the first write to a file opened to write alone, makes the new file that replaces it when it is closed: a
-/// hidden one beside it, so that both are on one medium and the replacing is one step. Its name is the old one's, cut
-/// where the host's longest name would be exceeded. When it cannot be made, the next write tries again, and none goes
-/// to the old file.
+/// The path of a new file beside `host_path`, its last six characters 'X': the old name, cut where the host's longest
+/// name would be exceeded, between replacement_prefix and replacement_suffix.
+std::string MakeReplacementPath(const std::string& host_path)
+{
+    const size_t slash = host_path.rfind('/') + 1;
+    const std::string name = host_path.substr(slash, NAME_MAX - replacement_prefix.size() - replacement_suffix.size());
+    return host_path.substr(0, slash).append(replacement_prefix).append(name).append(replacement_suffix);
+}
+
+/// Makes the last six characters of the path new letters or digits, as the host's mkostemp does.
+void MakeUnique(std::string* path)
+{
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // The name needs to be unique, not secret: a name that is taken is made anew.
+    static std::minstd_rand random(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^ getpid()));
+    for (char& c : std::span(*path).last(replacement_suffix.size() - 1))
+        c = letters[random() % letters.size()];
+}
+
+/// Marks a new file as unfinished under the name that it has or is to get, which only the flash does. Where the host
+/// has no extended attributes it goes unmarked, and then nothing ever removes it.
+void Mark(const HostFile& file, const std::string& path)
+{
+    file.SetAttribute(console::flash_unfinished_mark, std::string_view(path).substr(path.rfind('/') + 1));
+}
+
+/// Gives a file made without a name the name `*path`, marked first, or another unique one when that is taken.
+bool LinkUnique(const HostFile& file, std::string* path)
+{
+    constexpr int tries = 100;
+    for (int attempt = 0; attempt < tries; ++attempt, MakeUnique(path)) {
+        Mark(file, *path);
+        if (file.Link(*path))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+/// Whether linking failed because the host refuses it for every such file, and not for want of room or the like.
+bool IsRefusal(int error)
+{
+    return error == ENOENT || error == EPERM || error == EACCES || error == EINVAL || error == EXDEV ||
+           error == EOPNOTSUPP;
+}
+
+/// Makes the new file of one written alone in `folder` with no name, where the host can also give it one at the close.
+/// Whether it can is tried once, on a file of its own: a write must never fail at the close for it.
+bool CreateUnnamed(HostFile* replacement, const std::string& folder, const NANDFileInfo& file)
+{
+    if (faults.named_new_files || naming == Naming::Refused || !replacement->CreateUnnamed(folder, file.file))
+        return false;
+    if (naming == Naming::Works)
+        return true;
+    HostFile trial;
+    std::string path = MakeReplacementPath(file.host_path);
+    MakeUnique(&path);
+    if (!trial.CreateUnnamed(folder, file.file))
+        return false;
+    if (LinkUnique(trial, &path)) {
+        unlink(path.c_str());
+        naming = Naming::Works;
+        return true;
+    }
+    if (IsRefusal(errno))
+        naming = Naming::Refused;
+    return false;
+}
+
+/// Before the first write to a file opened to write alone, makes the new file that replaces it when it is closed,
+/// beside it, so that both are on one medium and the replacing is one step. It has no name where the host allows
+/// that, and else a hidden one, marked as unfinished. When it cannot be made, the next write tries again, and none
+/// goes to the old file.
 NandResult BeginReplacement(NANDFileInfo* file)
 {
     if (!file->replace)
         return NandOk;
-    const size_t slash = file->host_path.rfind('/') + 1;
-    const std::string name =
-        file->host_path.substr(slash, NAME_MAX - replacement_prefix.size() - replacement_suffix.size());
-    std::string path =
-        file->host_path.substr(0, slash).append(replacement_prefix).append(name).append(replacement_suffix);
+    const std::string folder = file->host_path.substr(0, file->host_path.rfind('/') + 1);
+    std::string path = MakeReplacementPath(file->host_path);
     HostFile replacement;
-    if (!replacement.CreateUnique(&path, file->file))
+    const bool unnamed = CreateUnnamed(&replacement, folder, *file);
+    if (unnamed)
+        MakeUnique(&path);
+    else if (replacement.CreateUnique(&path, file->file))
+        Mark(replacement, path);
+    else
         return FromHostError("make a new file beside", file->host_path);
     file->file = std::move(replacement);
     file->replacement_path = path;
+    file->unnamed = unnamed;
     file->replace = false;
     return NandOk;
 }
 
+/// Gives the new file of one written alone its name, unless it has one.
+bool GiveName(NANDFileInfo* file)
+{
+    if (file->unnamed && LinkUnique(file->file, &file->replacement_path))
+        file->unnamed = false;
+    return !file->unnamed;
+}
+
 /// Puts the new file of one opened to write alone, whose writes all succeeded, in the old one's place, in one step that
-/// survives a power cut; drops it instead when it cannot be kept whole.
+/// survives a power cut; drops it instead when it cannot be kept whole. In its place, its mark no longer names it and
+/// goes.
 NandResult Replace(NANDFileInfo* file)
 {
+    const bool named = file->file.Sync() && GiveName(file);
+    const bool has_name = !std::exchange(file->unnamed, false);
     const std::string replacement = std::exchange(file->replacement_path, {});
     const std::string& host_path = file->host_path;
-    if (file->file.Sync() && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0)
+    if (named && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0) {
+        lremovexattr(host_path.c_str(), console::flash_unfinished_mark);
         return ToResult(SyncPath(host_path.substr(0, host_path.rfind('/')), O_RDONLY | O_DIRECTORY), "replace",
                         host_path);
+    }
     const int error = errno;
     file->file.Close();
-    unlink(replacement.c_str());
+    if (has_name)
+        unlink(replacement.c_str());
     errno = error;
     return FromHostError("replace", host_path);
 }
 
-/// Once a write to the new file of one written alone has failed, that file can never replace the old one, and its
-/// name goes at once: a caller may stop on the failure without closing, and the medium must not keep it, filled.
-/// Writes that follow still go to it, without a name, and closing drops it.
+/// Once a write to the new file of one written alone has failed, that file can never replace the old one, and a name
+/// that it has goes at once: a caller may stop on the failure without closing, and the medium must not keep it,
+/// filled. Writes that follow still go to it, without a name, and closing drops it.
 void Forsake(NANDFileInfo* file)
 {
     if (!file->failed || file->replacement_path.empty())
         return;
-    unlink(file->replacement_path.c_str());
+    if (!std::exchange(file->unnamed, false))
+        unlink(file->replacement_path.c_str());
     file->replacement_path.clear();
 }
 
-/// Whether the host's mkostemp may have made this name from one that ends in replacement_suffix: a letter or digit
-/// for each X.
+/// Whether the name is one that MakeReplacementPath and MakeUnique, or the host's mkostemp, may have made: a letter or
+/// digit for each X.
 bool IsUniquePart(std::string_view part)
 {
     return part.size() == replacement_suffix.size() && part.front() == replacement_suffix.front() &&
@@ -212,17 +311,29 @@ bool IsReplacementName(std::string_view name)
            name.starts_with(replacement_prefix) && IsUniquePart(name.substr(name.size() - replacement_suffix.size()));
 }
 
-/// Removes the new files that writes killed before they closed left in the folder itself; links and folders stay.
-void RemoveReplacements(std::string_view folder)
+/// Removes, anywhere in the flash, the new files that writes or closes cut short left: regular files, reached through
+/// no link, whose mark names them. The name is looked at first, so that a folder of many files costs little. A mark
+/// that names another file, such as one that a player renamed, goes, and the file stays.
+void RemoveUnfinished()
 {
-    const std::optional<std::string> host_folder = GetFlashHostPath(folder);
-    if (!host_folder)
-        return;
+    namespace fs = std::filesystem;
     std::error_code error;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(*host_folder, error))
-        if (IsReplacementName(entry.path().filename().native()) && entry.is_regular_file(error) &&
-            !entry.is_symlink(error))
-            unlink(entry.path().c_str());
+    fs::recursive_directory_iterator entry(console::GetConfig().flash_root,
+                                           fs::directory_options::skip_permission_denied, error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        std::error_code gone;
+        if (!IsReplacementName(name) || entry->symlink_status(gone).type() != fs::file_type::regular)
+            continue;
+        char mark[NAME_MAX + 1];
+        const ssize_t length = lgetxattr(entry->path().c_str(), console::flash_unfinished_mark, mark, sizeof(mark));
+        if (length < 0)
+            continue;
+        if (std::string_view(mark, static_cast<size_t>(length)) == name)
+            unlink(entry->path().c_str());
+        else
+            lremovexattr(entry->path().c_str(), console::flash_unfinished_mark);
+    }
 }
 
 void ReleaseFlash()
@@ -329,6 +440,7 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
     // What is written to a file opened to write alone replaces it whole, but only once it is closed.
     file->replace = (access & NandAccessRead) == 0;
     file->replacement_path.clear();
+    file->unnamed = false;
     file->failed = false;
     file->host_path = *host_path;
     // Looked at first, so that no device is opened; HostFile turns away what takes its place before the opening.
@@ -344,6 +456,9 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
 
 NandResult NANDClose(NANDFileInfo* file)
 {
+    // A power cut in the close may come once the new file has its name and before it takes the old one's place.
+    if (faults.calls + 1 == faults.kill_at_call && !file->replacement_path.empty() && file->file.Sync())
+        GiveName(file);
     if (const NandResult fault = BeginCall())
         return fault;
     if (!file->replacement_path.empty())
@@ -500,8 +615,7 @@ bool ClaimFlash()
         return !in_use;
     claimed_root = folder;
     AtPowerOff(ReleaseOrHandOverFlash);
-    RemoveReplacements("/tmp");
-    RemoveReplacements(std::string("/").append(flash_home));
+    RemoveUnfinished();
     return true;
 }
 
@@ -516,6 +630,12 @@ void KillAtFlashCall(int n)
 {
     ResetAtPowerOff();
     faults.kill_at_call = faults.calls + n;
+}
+
+void NameNewFilesAtOnce()
+{
+    ResetAtPowerOff();
+    faults.named_new_files = true;
 }
 
 void LimitFlash(uint32_t free_blocks, uint32_t free_files)

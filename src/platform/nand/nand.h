@@ -44,9 +44,11 @@ struct NANDFileInfo {
     uint32_t position = 0;
     /// Opened to write alone and no new file made yet: the next write starts one beside this one.
     bool replace = false;
-    /// The new file that replaces the one opened when it is closed; empty while the writes go to the file itself, and
-    /// once a write to it failed, when it lost its name.
+    /// The name of the new file that replaces the one opened when it is closed, or that it gets then; empty while the
+    /// writes go to the file itself, and once a write to it failed, when it lost its name.
     std::string replacement_path;
+    /// The new file has no name yet. Where the host allows it, it gets one only once it is whole, at the close.
+    bool unnamed = false;
     bool failed = false;
     std::string host_path; ///< For the messages of failures.
 };
@@ -61,7 +63,8 @@ NandResult NANDInit();
 /// cannot address. `access` holds NandAccess bits: opened to write alone, what is written goes to a new file beside it,
 /// which replaces it in one step when it is closed, so that until then, and for ever when a write fails, is never done
 /// or the program is killed, the file keeps what it held; reading and writing together writes in the file itself and
-/// keeps the rest.
+/// keeps the rest. The new file has no name until the close where the host allows it, so that a kill leaves nothing;
+/// else, and for the moment of the close between its naming and the replacing, it bears flash_unfinished_mark.
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
 
 /// May be called again after a failure. A file opened to write alone is replaced here by what was written to it,
@@ -95,13 +98,18 @@ namespace console {
 /// The title's home is this folder of the flash root.
 inline constexpr std::string_view flash_home = "home";
 
+/// The extended attribute that the new file beside one written alone bears, before it has its name and until it has
+/// taken the old one's place. Its value is that name: so a file of the flash whose mark names it is one that a write
+/// never finished, whatever its name looks like, and a copy or a renamed file is not.
+inline constexpr const char* flash_unfinished_mark = "user.kestrova.unfinished";
+
 /// Has this program alone use the flash until power-off or its end, however it ends, a kill too: the root folder is
-/// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, from "/tmp" and the home
-/// themselves, the regular files named as the new files beside ones written alone are, "." then a name, "." and six
-/// letters or digits: only a write that never finished leaves one, and nothing else needs it. False, and nothing
-/// removed, when another program has the flash. A root that cannot be opened or locked for another reason is said on
-/// stderr and has nothing removed either. A restart hands the lock on to the program run again, so that the root stays
-/// locked all through it.
+/// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, anywhere in the flash but
+/// through no link, the regular files whose flash_unfinished_mark names them: only a write that never finished
+/// leaves one, and nothing else needs it. Nothing else is removed, whatever its name; a host without extended
+/// attributes has nothing removed. False, and nothing removed, when another program has the flash. A root that
+/// cannot be opened or locked for another reason is said on stderr and has nothing removed either. A restart hands the
+/// lock on to the program run again, so that the root stays locked all through it.
 bool ClaimFlash();
 
 /// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.
@@ -113,8 +121,13 @@ std::optional<std::string> GetFlashHostPath(std::string_view path, LastLink last
 /// Has the n-th call do nothing but return `result`.
 void FailFlashCall(int n, NandResult result = NandIoError);
 
-/// Kills the process with SIGKILL at the n-th call, like a power cut. A write first stores half of its bytes.
+/// Kills the process with SIGKILL at the n-th call, like a power cut. A write first stores half of its bytes; a close
+/// that would replace a file with a new one first gives the new file its name.
 void KillAtFlashCall(int n);
+
+/// Has the new files beside ones written alone get their names when they are made, as on a host that cannot make a
+/// file without one.
+void NameNewFilesAtOnce();
 
 /// Has NANDCheck see no more free blocks and files than these.
 void LimitFlash(uint32_t free_blocks, uint32_t free_files);

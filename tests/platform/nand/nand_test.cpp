@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
@@ -80,6 +81,19 @@ bool CanBecomeOtherThanRoot()
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+/// The flash's mark on the file, or nothing when it has none.
+std::optional<std::string> GetMark(const std::filesystem::path& path)
+{
+    char mark[NAME_MAX + 1];
+    const ssize_t length = lgetxattr(path.c_str(), console::flash_unfinished_mark, mark, sizeof(mark));
+    return length < 0 ? std::nullopt : std::optional(std::string(mark, static_cast<size_t>(length)));
+}
+
+bool SetMark(const std::filesystem::path& path, std::string_view mark)
+{
+    return lsetxattr(path.c_str(), console::flash_unfinished_mark, mark.data(), mark.size(), 0) == 0;
+}
+
 class Flash : public ConsoleTest {
 protected:
     Flash() { EXPECT_EQ(NANDInit(), NandOk); }
@@ -107,36 +121,66 @@ TEST_F(Flash, StartingSparesWhatTheHostFolderHolds)
     EXPECT_EQ(ReadFlashFile("tmp/notes"), "mine");
 }
 
-TEST_F(Flash, ClaimingRemovesTheHiddenFilesThatKilledWritesLeftAndNothingElse)
+TEST_F(Flash, ClaimingRemovesOnlyWhatTheFlashLeftUnfinishedWhateverTheNames)
 {
-    const std::pair<const char*, bool> files[] = {
-        {"tmp/.savefile.dat.Ab12Cd", true},
-        {"tmp/.banner.bin.000000", true},
-        {"home/.savefile.dat.zZ9yY8", true},
-        {"home/.a.AAAAAA", true},
-        {"tmp/notes", false},
-        {"tmp/.notes", false},
-        {"home/savefile.dat", false},
-        {"home/savefile.dat.Ab12Cd", false},
-        {"home/.savefile.dat.Ab12C", false},
-        {"home/.savefile.dat.Ab12Cde", false},
-        {"home/..Ab12Cd", false},
-        {"home/.save.Ab-2Cd", false},
-        {"tmp/kept/.savefile.dat.Ab12Cd", false},
-        {"notes/.savefile.dat.Ab12Cd", false},
+    struct File {
+        const char* name;
+        const char* mark; ///< The flash's mark on it, or none.
+        bool removed;
     };
-    for (const auto& [name, removed] : files)
+    const File files[] = {
+        {"tmp/.savefile.dat.Ab12Cd", ".savefile.dat.Ab12Cd", true},
+        {"home/.savefile.dat.zZ9yY8", ".savefile.dat.zZ9yY8", true},
+        {"home/.a.AAAAAA", ".a.AAAAAA", true},
+        {".options.nml.Qw3rT7", ".options.nml.Qw3rT7", true},
+        {"tmp/kept/.savefile.dat.Ab12Cd", ".savefile.dat.Ab12Cd", true},
+        {"notes/deeper/.slot.nml.000000", ".slot.nml.000000", true},
+        // A game's and a player's own files, named as the flash names its new files.
+        {"tmp/.banner.bin.000000", nullptr, false},
+        {"home/.hi.scores", nullptr, false},
+        {"home/.progress.backup", nullptr, false},
+        {"home/.replay.000001", nullptr, false},
+        {"tmp/.cache.abc123", nullptr, false},
+        {"home/.thesis.draft1", nullptr, false},
+        {"tmp/.bashrc.backup", nullptr, false},
+        {".options.nml.Zx9Cv8", nullptr, false},
+        // Renamed or copied since the flash marked it.
+        {"home/.options.nml.Zx9Cv8", ".options.nml.Qw3rT7", false},
+        {"home/.options.nml.Qw3rT7x", ".options.nml.Qw3rT7", false},
+        // Names that the flash never gives a new file.
+        {"tmp/notes", "notes", false},
+        {"tmp/.notes", ".notes", false},
+        {"home/savefile.dat", "savefile.dat", false},
+        {"home/savefile.dat.Ab12Cd", "savefile.dat.Ab12Cd", false},
+        {"home/.savefile.dat.Ab12C", ".savefile.dat.Ab12C", false},
+        {"home/.savefile.dat.Ab12Cde", ".savefile.dat.Ab12Cde", false},
+        {"home/..Ab12Cd", "..Ab12Cd", false},
+        {"home/.save.Ab-2Cd", ".save.Ab-2Cd", false},
+    };
+    for (const auto& [name, mark, removed] : files) {
         WriteFlashFile(name, "x");
+        if (mark && !SetMark(FlashPath(name), mark))
+            GTEST_SKIP() << "The host's file system has no user extended attributes.";
+    }
     std::filesystem::create_directory(FlashPath("home/.folder.Ab12Cd"));
+    SetMark(FlashPath("home/.folder.Ab12Cd"), ".folder.Ab12Cd");
+    // Nothing is reached through a link, to a file or to a folder.
     WriteHostFile(ScratchPath("outside"), "not the flash's");
+    std::filesystem::create_directory(ScratchPath("elsewhere"));
+    WriteHostFile(ScratchPath("elsewhere/.a.Ab12Cd"), "not the flash's");
+    SetMark(ScratchPath("elsewhere/.a.Ab12Cd"), ".a.Ab12Cd");
     std::filesystem::create_symlink(ScratchPath("outside"), FlashPath("tmp/.link.Ab12Cd"));
+    std::filesystem::create_symlink(ScratchPath("elsewhere"), FlashPath("home/elsewhere"));
 
     ASSERT_TRUE(console::ClaimFlash());
-    for (const auto& [name, removed] : files)
+    for (const auto& [name, mark, removed] : files)
         EXPECT_EQ(std::filesystem::exists(FlashPath(name)), !removed) << name;
+    // A mark that no longer names its file goes with the claiming.
+    EXPECT_EQ(GetMark(FlashPath("home/.options.nml.Zx9Cv8")), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory(FlashPath("home/.folder.Ab12Cd")));
     EXPECT_TRUE(std::filesystem::is_symlink(FlashPath("tmp/.link.Ab12Cd")));
     EXPECT_EQ(ReadHostFile(ScratchPath("outside")), "not the flash's");
+    EXPECT_EQ(ReadHostFile(ScratchPath("elsewhere/.a.Ab12Cd")), "not the flash's");
 }
 
 TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLetsGo)
@@ -248,7 +292,9 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
         int failing_write; ///< 1 or 2 fails that write, 0 none.
         std::string_view seen_before_close;
         std::string_view after;
-        long files_before_close; ///< The new file beside the old one lasts only while the writes to it succeed.
+        /// Where the host cannot make the new file beside the old one without a name, it has one while the writes to it
+        /// succeed; else the old file is alone until the close.
+        long files_before_close;
     };
     const Case cases[] = {
         Case{NandAccessRead, "", 0, "0123456789", "0123456789", 1},
@@ -260,30 +306,43 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
         Case{NandAccessWrite, "ab", 2, "0123456789", "0123456789", 1},
     };
     // The longest name that the host takes leaves no room for more letters in the name of the new file.
-    for (const std::string& name : {"a"s, std::string(NAME_MAX, 'a')})
-        for (const auto& [access, written, failing_write, seen_before_close, after, files_before_close] : cases) {
-            SCOPED_TRACE(testing::Message()
-                         << name.size() << " " << int{access} << " " << written << " " << failing_write);
-            std::filesystem::remove_all(FlashPath("home"));
-            WriteFlashFile("home/" + name, "0123456789");
-            ASSERT_EQ(NANDOpen(name.c_str(), &file, access), NandOk);
-            if (failing_write != 0)
-                console::FailFlashCall(failing_write);
-            for (int write = 1; write <= std::ssize(written); ++write)
-                EXPECT_EQ(NANDWrite(&file, &written[write - 1], 1), write == failing_write ? NandIoError : 1);
+    for (const bool named : {false, true})
+        for (const std::string& name : {"a"s, std::string(NAME_MAX, 'a')})
+            for (const auto& [access, written, failing_write, seen_before_close, after, files_before_close] : cases) {
+                SCOPED_TRACE(testing::Message() << named << " " << name.size() << " " << int{access} << " " << written
+                                                << " " << failing_write);
+                PowerCycle();
+                ASSERT_EQ(NANDInit(), NandOk);
+                if (named)
+                    console::NameNewFilesAtOnce();
+                std::filesystem::remove_all(FlashPath("home"));
+                WriteFlashFile("home/" + name, "0123456789");
+                ASSERT_EQ(NANDOpen(name.c_str(), &file, access), NandOk);
+                if (failing_write != 0)
+                    console::FailFlashCall(failing_write);
+                for (int write = 1; write <= std::ssize(written); ++write)
+                    EXPECT_EQ(NANDWrite(&file, &written[write - 1], 1), write == failing_write ? NandIoError : 1);
 
-            NANDFileInfo reader;
-            char seen[32] = {};
-            ASSERT_EQ(NANDOpen(name.c_str(), &reader, NandAccessRead), NandOk);
-            EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
-            EXPECT_EQ(std::string_view(seen), seen_before_close);
-            EXPECT_EQ(NANDClose(&reader), NandOk);
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), files_before_close);
+                NANDFileInfo reader;
+                char seen[32] = {};
+                ASSERT_EQ(NANDOpen(name.c_str(), &reader, NandAccessRead), NandOk);
+                EXPECT_EQ(NANDRead(&reader, seen, sizeof(seen)), std::ssize(seen_before_close));
+                EXPECT_EQ(std::string_view(seen), seen_before_close);
+                EXPECT_EQ(NANDClose(&reader), NandOk);
+                long files = 0;
+                // A new file with a name bears the mark that names it, so that a kill leaves nothing that the next
+                // start cannot tell from a file of the game's.
+                for (const auto& entry : std::filesystem::directory_iterator(FlashPath("home"))) {
+                    EXPECT_EQ(GetMark(entry.path()).value_or(name), entry.path().filename());
+                    ++files;
+                }
+                EXPECT_EQ(files, named ? files_before_close : 1);
 
-            EXPECT_EQ(NANDClose(&file), NandOk);
-            EXPECT_EQ(ReadFlashFile("home/" + name), after);
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), 1);
-        }
+                EXPECT_EQ(NANDClose(&file), NandOk);
+                EXPECT_EQ(ReadFlashFile("home/" + name), after);
+                EXPECT_EQ(GetMark(FlashPath("home/" + name)), std::nullopt);
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), 1);
+            }
 }
 
 TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
@@ -314,7 +373,9 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
         bool stops;
         std::function<bool(int)> ends;
         const char* message;
-        long files_left; ///< Only a kill leaves the new file beside the old one, for the next start to remove.
+        /// Only a kill leaves the new file beside the old one, for the next start to remove, and only where the host
+        /// gives it its name at once.
+        long files_left;
     };
     const Cut cuts[] = {
         {[] { console::KillAtFlashCall(4); }, false, testing::KilledBySignal(SIGKILL), "", 2},
@@ -329,13 +390,16 @@ TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
          },
          false, testing::ExitedWithCode(2), "cannot make a new file beside .*: Too many open files", 1},
     };
-    for (const auto& [begin, stops, ends, message, files_left] : cuts) {
-        std::filesystem::remove_all(FlashPath("home"));
-        WriteFlashFile("home/a", old);
-        EXPECT_EXIT((begin(), write_then_close(stops)), ends, message);
-        EXPECT_TRUE(ReadFlashFile("home/a") == old) << message;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), files_left) << message;
-    }
+    for (const bool named : {false, true})
+        for (const auto& [begin, stops, ends, message, files_left] : cuts) {
+            std::filesystem::remove_all(FlashPath("home"));
+            WriteFlashFile("home/a", old);
+            EXPECT_EXIT((named ? console::NameNewFilesAtOnce() : void(), begin(), write_then_close(stops)), ends,
+                        message);
+            EXPECT_TRUE(ReadFlashFile("home/a") == old) << message;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), named ? files_left : 1)
+                << named << message;
+        }
 }
 
 TEST_F(Flash, OnlyAMissingFileLooksHarmless)
@@ -446,20 +510,34 @@ TEST_F(Flash, FailingAnyCallOfASaveKeepsTheOldOne)
 TEST_F(Flash, KillTearsTheWriteButNotTheSave)
 {
     ASSERT_TRUE(Save("old"));
+    const std::string newer = "abcdef";
     constexpr int write_call = 4;
-    EXPECT_EXIT((console::KillAtFlashCall(write_call), Save("abcdef")), testing::KilledBySignal(SIGKILL), "");
-    // The torn write went to the new file beside the one it was to replace.
-    std::multiset<std::string> torn;
-    for (const auto& entry : std::filesystem::directory_iterator(FlashPath("tmp")))
-        torn.insert(ReadHostFile(entry.path()));
-    EXPECT_EQ(torn, (std::multiset<std::string>{"", "abc"}));
-    EXPECT_EQ(ReadFlashFile("home/save"), "old");
-    // The next start removes the torn new file, but not the file that the save was writing.
-    ASSERT_TRUE(console::ClaimFlash());
-    std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(FlashPath("tmp")))
-        left.insert(entry.path().filename());
-    EXPECT_EQ(left, std::set<std::string>{"save"});
+    constexpr int close_call = 5;
+    for (const bool named : {false, true})
+        for (const int kill_call : {write_call, close_call}) {
+            SCOPED_TRACE(testing::Message() << named << " " << kill_call);
+            EXPECT_EXIT(
+                (named ? console::NameNewFilesAtOnce() : void(), console::KillAtFlashCall(kill_call), Save(newer)),
+                testing::KilledBySignal(SIGKILL), "");
+            // The torn write went to the new file beside the one it was to replace, which has no name until the close
+            // where the host allows it.
+            std::multiset<std::string> torn;
+            for (const auto& entry : std::filesystem::directory_iterator(FlashPath("tmp")))
+                torn.insert(ReadHostFile(entry.path()));
+            std::multiset<std::string> expected = {""};
+            if (kill_call == close_call)
+                expected.insert(newer);
+            else if (named)
+                expected.insert(newer.substr(0, newer.size() / 2));
+            EXPECT_EQ(torn, expected);
+            EXPECT_EQ(ReadFlashFile("home/save"), "old");
+            // The next start removes the torn new file, but not the file that the save was writing.
+            ASSERT_TRUE(console::ClaimFlash());
+            std::set<std::string> left;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(FlashPath()))
+                left.insert(std::filesystem::relative(entry.path(), FlashPath()));
+            EXPECT_EQ(left, (std::set<std::string>{"home", "home/save", "tmp", "tmp/save"}));
+        }
 }
 
 TEST_F(Flash, CheckReportsWhatIsLacking)

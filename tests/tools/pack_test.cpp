@@ -6,8 +6,10 @@
 #include "support/platform/console_test.h"
 
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,13 +251,26 @@ TEST_F(Pack, AFailedPackRemovesOnlyWhatItMade)
     WriteHostFile(place / "notes.txt", "mine");
     fs::create_directories(place / "emptydir");
     fs::create_directory_symlink("emptydir", place / "link");
+    // Named as a packer names the folders where it makes a disc, but the user's: one of them a link to another.
+    const char* const lookalikes[] = {".kestrova-pack-backup", ".kestrova-pack-abcd1234", ".kestrova-pack-zyxw9876"};
+    for (const char* lookalike : {lookalikes[0], lookalikes[1]}) {
+        WriteHostFile(place / lookalike / "kestrova.nac", "mine");
+        WriteHostFile(place / lookalike / "kestrova.idx", "mine");
+    }
+    WriteHostFile(place / lookalikes[1] / "notes.txt", "mine");
+    fs::create_directory_symlink(lookalikes[0], place / lookalikes[2]);
     const Files before = ReadFolder(place);
+    std::vector<Files> lookalikes_before;
+    for (const char* lookalike : lookalikes)
+        lookalikes_before.push_back(ReadFolder(place / lookalike));
     WriteHostFile(source / "huge.bin", "");
     fs::resize_file(source / "huge.bin", std::uintmax_t{4} << 30);
 
-    for (const char* disc : {"nothere/../notes.txt", "nothere/../emptydir/disc", "nothere/../link/disc"}) {
+    for (const char* disc : {"nothere/../notes.txt", "nothere/../emptydir/disc", "nothere/../link/disc", "disc"}) {
         EXPECT_TRUE(PackDisc(source, place / disc)) << disc;
         EXPECT_EQ(ReadFolder(place), before) << disc;
+        for (std::size_t i = 0; i < std::size(lookalikes); ++i)
+            EXPECT_EQ(ReadFolder(place / lookalikes[i]), lookalikes_before[i]) << disc << ", " << lookalikes[i];
         EXPECT_TRUE(fs::is_empty(place / "emptydir")) << disc;
         EXPECT_TRUE(fs::is_symlink(place / "link")) << disc;
     }
@@ -300,25 +315,71 @@ TEST_F(Pack, AKilledPackLeavesTheOldDiscOrTheNewWhole)
     WriteHostFile(newer / "main.nut", "newer");
     ASSERT_EQ(PackDisc(source, ScratchPath("ref/old")), std::nullopt);
     ASSERT_EQ(PackDisc(newer, ScratchPath("ref/new")), std::nullopt);
-    const Files old_disc = ReadFolder(ScratchPath("ref/old"));
-    const Files new_disc = ReadFolder(ScratchPath("ref/new"));
+    Files old_disc = ReadFolder(ScratchPath("ref/old"));
+    Files new_disc = ReadFolder(ScratchPath("ref/new"));
 
-    for (int n = 1;; ++n) {
-        if (ReadFolder(DiscPath()) != old_disc) {
-            ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << n;
+    // With a file of the user's beside them, the disc's files are moved in one by one: the old index goes first, so
+    // that a pack stopped between the moves leaves a disc that the program refuses for want of its index.
+    for (const bool with_notes : {false, true}) {
+        if (with_notes) {
+            WriteDiscFile("notes.txt", "mine");
+            old_disc["notes.txt"] = new_disc["notes.txt"] = "mine";
         }
-        const int status = KillAtFolderChange(n, [&] { return PackDisc(newer, DiscPath()) ? 1 : 0; });
-        const Files disc = ReadFolder(DiscPath());
-        EXPECT_TRUE(disc == old_disc || disc == new_disc) << "killed at folder change " << n;
-        EXPECT_LE(CountLeftovers(DiscPath()), 1) << n;
-        if (status != -SIGKILL) {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(disc, new_disc);
-            break;
+        for (int n = 1;; ++n) {
+            if (ReadFolder(DiscPath()) != old_disc) {
+                ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << n;
+            }
+            const int status = KillAtFolderChange(n, [&] { return PackDisc(newer, DiscPath()) ? 1 : 0; });
+            const Files disc = ReadFolder(DiscPath());
+            const auto without_index = [](Files files) {
+                files.erase("kestrova.idx");
+                return files;
+            };
+            const bool refused = with_notes && (disc == without_index(old_disc) || disc == without_index(new_disc));
+            EXPECT_TRUE(disc == old_disc || disc == new_disc || refused)
+                << "killed at folder change " << n << ", with notes: " << with_notes;
+            EXPECT_LE(CountLeftovers(DiscPath()), 1) << n;
+            if (status != -SIGKILL) {
+                EXPECT_EQ(status, 0);
+                EXPECT_EQ(disc, new_disc);
+                break;
+            }
+            ASSERT_LT(n, 100);
         }
-        ASSERT_LT(n, 100);
+        EXPECT_EQ(CountLeftovers(DiscPath()), 0);
     }
-    EXPECT_EQ(CountLeftovers(DiscPath()), 0);
+}
+
+TEST_F(Pack, TheDiscFolderKeepsItsOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the disc folder to another user";
+    constexpr uid_t owner = 4242;  ///< Of the disc folder, which its group may write in.
+    constexpr uid_t member = 4343; ///< A packer in the owner's group, who cannot give a folder to another.
+    const fs::path newer = ScratchPath("newer");
+    WriteHostFile(newer / "main.nut", "newer");
+    ASSERT_EQ(PackDisc(newer, ScratchPath("ref")), std::nullopt);
+    fs::permissions(DiscPath().parent_path(), fs::perms::all);
+
+    for (const uid_t packer : {uid_t{0}, member}) {
+        ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt);
+        ASSERT_EQ(chown(DiscPath().c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod(DiscPath().c_str(), 02775), 0);
+        const pid_t child = Fork([&] {
+            const gid_t groups[] = {owner};
+            if (packer != 0 && (setgroups(1, groups) != 0 || setgid(packer) != 0 || setuid(packer) != 0))
+                return 2;
+            return PackDisc(newer, DiscPath()) ? 1 : 0;
+        });
+        EXPECT_EQ(Await(child), 0) << packer;
+        EXPECT_EQ(ReadFolder(DiscPath()), ReadFolder(ScratchPath("ref"))) << packer;
+        struct stat status {};
+        ASSERT_EQ(stat(DiscPath().c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, owner) << packer;
+        EXPECT_EQ(status.st_gid, owner) << packer;
+        EXPECT_EQ(status.st_mode & 07777, 02775u) << packer;
+        EXPECT_EQ(CountLeftovers(DiscPath()), 0) << packer;
+    }
 }
 
 TEST_F(Pack, CommandLineAgreesWithTheProgram)

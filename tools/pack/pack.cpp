@@ -5,6 +5,7 @@
 #include "pack/output_folder.h"
 #include "platform/dvd/dvd.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,8 +32,15 @@ constexpr const char* index_name = "kestrova.idx";
 constexpr const char* disc_names[] = {archive_name, index_name};
 /// Where an earlier packer wrote the disc's files before it moved them in.
 constexpr const char* old_draft_names[] = {"kestrova.nac.part", "kestrova.idx.part"};
+/// Where the old index waits while the disc's files are moved in one by one.
+constexpr const char* set_aside_name = "kestrova.idx.old";
+/// What a folder where a new disc is made may hold.
+constexpr const char* work_names[] = {archive_name, index_name, set_aside_name};
 /// The start of the name of a folder where a new disc is made. A packer keeps its folder locked as long as it lives.
 constexpr std::string_view work_prefix = ".kestrova-pack-";
+/// The rest of that name is so many of these.
+constexpr std::string_view work_letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t work_suffix_length = 8;
 
 constexpr int compression_level = 9;
 /// The drive's units, so that reading an entry starts on an offset that it can address.
@@ -171,22 +179,60 @@ private:
 /// Removes a folder that a packer made, with the disc's files in it; whatever else it holds stays, and so does it.
 void RemoveWork(const fs::path& work)
 {
-    for (const char* name : disc_names)
+    for (const char* name : work_names)
         unlink((work / name).c_str());
     rmdir(work.c_str());
 }
 
-/// Removes the folders in `place` that packers which are gone made and left.
+/// Whether `name` is one that a packer gives the folders where it makes a disc.
+bool IsWorkName(std::string_view name)
+{
+    if (!name.starts_with(work_prefix))
+        return false;
+    name.remove_prefix(work_prefix.size());
+    return name.size() == work_suffix_length && name.find_first_not_of(work_letters) == std::string_view::npos;
+}
+
+/// Whether the open folder holds nothing but files of the names that a packer puts in it.
+bool HoldsOnlyWork(int folder)
+{
+    const int listed = dup(folder);
+    DIR* const listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
+        return false;
+    }
+    bool only_work = true;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        struct stat status {};
+        if (name == "." || name == "..")
+            continue;
+        only_work = std::ranges::find(work_names, name) != std::end(work_names) &&
+                    fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+        if (!only_work)
+            break;
+    }
+    closedir(listing);
+    return only_work;
+}
+
+/// Removes the folders in `place` that packers which are gone made and left. A folder of another name, a link, or one
+/// that holds anything a packer does not put there, is not one of theirs and stays as it is.
 void RemoveLeftovers(const fs::path& place)
 {
     std::error_code error;
     for (fs::directory_iterator walk(place, error); !error && walk != fs::end(walk); walk.increment(error)) {
         const fs::path& work = walk->path();
-        if (!work.filename().string().starts_with(work_prefix) || !walk->is_directory(error) || walk->is_symlink(error))
+        if (!IsWorkName(work.filename().string()))
             continue;
-        const Descriptor folder = OpenFolder(work);
-        if (folder.Get() >= 0 && flock(folder.Get(), LOCK_EX | LOCK_NB) == 0)
-            RemoveWork(work);
+        const Descriptor folder(open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.Get() < 0 || flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !HoldsOnlyWork(folder.Get()))
+            continue;
+        for (const char* name : work_names)
+            unlinkat(folder.Get(), name, 0);
+        rmdir(work.c_str());
     }
 }
 
@@ -244,14 +290,12 @@ Failure FindPlace(const fs::path& disc, Place& place)
 Failure MakeWork(const fs::path& place, fs::path& work, Descriptor& lock)
 {
     constexpr int tries = 100;
-    constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr int name_length = 8;
     std::random_device seed;
     std::minstd_rand random(seed());
     for (int attempt = 0; attempt < tries; ++attempt) {
         std::string name(work_prefix);
-        for (int i = 0; i < name_length; ++i)
-            name += letters[random() % letters.size()];
+        for (std::size_t i = 0; i < work_suffix_length; ++i)
+            name += work_letters[random() % work_letters.size()];
         work = place / name;
         if (mkdir(work.c_str(), 0777) == 0) {
             lock = OpenFolder(work);
@@ -296,19 +340,20 @@ void Flush(const fs::path& work)
         fsync(folder.Get());
 }
 
-/// Gives the new folder what the old one had, so that the exchange changes the files and nothing else.
-void TakeOver(const fs::path& work, const fs::path& disc)
+/// Gives the new folder the owner, the group and the mode of the old one, so that the exchange changes the files and
+/// nothing else. False when it cannot: only a privileged packer can give a folder to another owner, or to a group
+/// that it is not in.
+bool TakeOver(const fs::path& work, const fs::path& disc)
 {
     struct stat old {};
     const Descriptor folder = OpenFolder(work);
-    if (folder.Get() < 0 || stat(disc.c_str(), &old) != 0)
-        return;
-    // Only a privileged packer can give it to another owner; any other keeps it, as when it made the disc itself.
-    const bool owned = fchown(folder.Get(), old.st_uid, old.st_gid) == 0;
-    fchmod(folder.Get(), old.st_mode & (owned ? 07777 : 0777));
+    return folder.Get() >= 0 && stat(disc.c_str(), &old) == 0 && fchown(folder.Get(), old.st_uid, old.st_gid) == 0 &&
+           fchmod(folder.Get(), old.st_mode & 07777) == 0;
 }
 
-/// Moves the files in one after the other, where the folders cannot be exchanged.
+/// Moves the files in one after the other, where the folders cannot be exchanged. The old index is set aside first,
+/// so that a pack stopped between the moves leaves a disc without an index, which the program refuses, and never
+/// the new archive with the old index, which it would read wrongly.
 Failure MoveIn(const fs::path& work, const Place& place)
 {
     std::error_code error;
@@ -317,10 +362,19 @@ Failure MoveIn(const fs::path& work, const Place& place)
         if (fs::is_directory(place.disc / name, error))
             return Complain(place.spelled / name, "is a folder");
     }
-    for (const char* name : disc_names) {
-        if (rename((work / name).c_str(), (place.disc / name).c_str()) != 0)
-            return Complain(place.spelled / name, std::strerror(errno));
+    const fs::path index = place.disc / index_name;
+    const fs::path set_aside = work / set_aside_name;
+    const bool had_index = rename(index.c_str(), set_aside.c_str()) == 0;
+    if (!had_index && errno != ENOENT)
+        return Complain(place.spelled / index_name, std::strerror(errno));
+    if (rename((work / archive_name).c_str(), (place.disc / archive_name).c_str()) != 0) {
+        const int failure = errno;
+        if (had_index)
+            rename(set_aside.c_str(), index.c_str());
+        return Complain(place.spelled / archive_name, std::strerror(failure));
     }
+    if (rename((work / index_name).c_str(), index.c_str()) != 0)
+        return Complain(place.spelled / index_name, std::strerror(errno));
     return std::nullopt;
 }
 
@@ -350,8 +404,7 @@ Failure Publish(const fs::path& work, const Place& place, bool inside)
 
     for (const char* name : old_draft_names)
         unlink((place.disc / name).c_str());
-    if (HoldsOnlyADisc(place.disc)) {
-        TakeOver(work, place.disc);
+    if (HoldsOnlyADisc(place.disc) && TakeOver(work, place.disc)) {
         if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, place.disc.c_str(), RENAME_EXCHANGE) == 0)
             return std::nullopt;
         if (!IsUnsupported(errno) && errno != EXDEV && errno != EBUSY)

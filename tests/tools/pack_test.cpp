@@ -396,7 +396,11 @@ TEST_F(Pack, CommandLineAgreesWithTheProgram)
         {{"-h"}, 0, "usage: kestrova-pack FOLDER DISC", ""},
         {{source, "--disc"}, 2, "", "unknown option --disc"},
         {{"-game", disc}, 2, "", "unknown option -game"},
-        {{source}, 2, "", "usage: kestrova-pack FOLDER DISC"},
+        {{source, disc, "--help"}, 0, "usage: kestrova-pack FOLDER DISC", ""},
+        {{source}, 2, "", "kestrova-pack: needs a FOLDER and a DISC\nTry 'kestrova-pack --help'.\n"},
+        {{source, disc, "more"}, 2, "", "kestrova-pack: more than one disc: more\n"},
+        {{source, ""}, 2, "", "kestrova-pack: FOLDER and DISC cannot be empty\n"},
+        {{"", disc}, 2, "", "kestrova-pack: FOLDER and DISC cannot be empty\n"},
         {{source, disc}, 0, "", "has no kestrova.ngp"},
         {{ScratchPath("project"), disc}, 0, "", ""},
     };

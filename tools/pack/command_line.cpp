@@ -2,8 +2,10 @@
 
 #include "pack/pack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 namespace {
 
@@ -16,25 +18,36 @@ Packs FOLDER into DISC/kestrova.nac and DISC/kestrova.idx.
 /// The file that the program reads first from every disc.
 constexpr const char* project_file = "kestrova.ngp";
 
+/// Says what is wrong with the command line, as the program does, and gives the status for it.
+int RefuseUsage(std::FILE* errors, const std::string& complaint)
+{
+    std::fprintf(errors, "kestrova-pack: %s\nTry 'kestrova-pack --help'.\n", complaint.c_str());
+    return bad_usage;
+}
+
 } // namespace
 
 int RunPacker(const std::vector<std::string>& arguments, std::FILE* output, std::FILE* errors)
 {
-    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+    const std::span<const std::string> given = std::span(arguments).subspan(1);
+    // As in the program, a request for help anywhere is answered, whatever else the command line holds.
+    if (std::ranges::any_of(given,
+                            [](const std::string& argument) { return argument == "--help" || argument == "-h"; })) {
         std::fputs(usage, output);
         return EXIT_SUCCESS;
     }
-    if (arguments.size() != 3) {
-        std::fputs(usage, errors);
-        return bad_usage;
-    }
     // As the program does, a value that looks like an option is taken for a mistake rather than a file named so.
-    for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
-        if (argument->starts_with('-')) {
-            std::fprintf(errors, "kestrova-pack: unknown option %s\nTry 'kestrova-pack --help'.\n", argument->c_str());
-            return bad_usage;
-        }
+    for (const std::string& argument : given) {
+        if (argument.starts_with('-'))
+            return RefuseUsage(errors, "unknown option " + argument);
     }
+    if (arguments.size() < 3)
+        return RefuseUsage(errors, "needs a FOLDER and a DISC");
+    if (arguments.size() > 3)
+        return RefuseUsage(errors, "more than one disc: " + arguments[3]);
+    // An empty name would stand for the current folder.
+    if (arguments[1].empty() || arguments[2].empty())
+        return RefuseUsage(errors, "FOLDER and DISC cannot be empty");
 
     const std::filesystem::path folder = arguments[1];
     std::error_code error;

@@ -250,7 +250,7 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
 
     // In a window, a restart leaves word for the program that it runs again. Set by hand, only what a restart can leave
     // is taken: a count of the events that happened, of those there are, and a time 0 of the host's clock, not ahead;
-    // a status of bad usage.
+    // a status of bad usage. A restart never follows a power, so its count stops short of the first one.
     const std::string now = std::to_string(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
@@ -264,6 +264,7 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
     } words[] = {
         {resume, "1 " + now, true},
         {resume, "3 " + now, false},
+        {resume, "2 " + now, false},
         {resume, "5 5", false},
         {resume, "18446744073709551615 0", false},
         {resume, "0 99999999999999999", false},

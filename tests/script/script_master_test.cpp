@@ -4,6 +4,7 @@
 #include "support/foundation/log_capture.h"
 #include "support/script/script_test.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -104,6 +105,12 @@ TEST_F(ScriptMaster, CoreFunctions)
                                          ", " + Wrapped(min) + "]";
     const std::string shifts = "[1 << 64, 1 << 65, 1 << -1, -1 << 63, -3 << 1, -8 >> 1, -8 >> 64, -8 >>> 62, 8 >>> 65]";
     const std::string shifts_results = "[1, 2, " + Wrapped(min) + ", " + Wrapped(min) + ", -6, -4, -8, 3, 4]";
+    // A float becomes its integer part, and one beyond the integers, or no number, the least integer.
+    const std::string from_floats_results =
+        "[-2, 2, 1, " + Wrapped(min) + ", " + Wrapped(min) + ", " + Wrapped(min) + ", " + Wrapped(min) + ", " +
+        Wrapped(min) + "]";
+    // blob's castf2i gives a float's own bits.
+    const std::string castf2i_results = "[" + std::to_string(std::bit_cast<uint32_t>(1.5f)) + ", 7]";
 
     ExpectResults(runner, {
                               {"[Mod(-7, 3), AbsMod(-7, 3), AbsMod(7, -3), AbsMod(-7, -3)]", "[-1, 2, 1, -4]"},
@@ -116,6 +123,11 @@ TEST_F(ScriptMaster, CoreFunctions)
                               {by_minus_one.c_str(), by_minus_one_results.c_str()},
                               {overflow.c_str(), overflow_results.c_str()},
                               {shifts.c_str(), shifts_results.c_str()},
+                              {"[(-2.5).tointeger(), [1, 2, 3][1.9], \"1.5\".tointeger(), (1e300).tointeger(), "
+                               "(-1e300).tointeger(), (0.0 / 0.0).tointeger(), \"1e300\".tointeger(), "
+                               "format(\"%d\", 1e300).tointeger()]",
+                               from_floats_results.c_str()},
+                              {"[castf2i(1.5), ({[1e300] = 7})[1e300]]", castf2i_results.c_str()},
                               {"[1 / 0, 1]", "error: division by zero"},
                               {"[1 % 0, 1]", "error: modulo by zero"},
                           });

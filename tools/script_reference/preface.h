@@ -39,7 +39,8 @@ system, whose paths all lie on the console's flash), the root table holds everyt
 and `-1` are the same mask, and results are signed. So `0xFF0000FF`, stored in a metatag, reads back as `-16776961` and
 no longer equals its literal: compare `value & 0xFFFFFFFF`. Script arithmetic wraps at 64 bits: the largest integer plus
 1 is the least one, which divided by -1 gives itself and the remainder 0, and a shift takes its count modulo 64, so
-`1 << 64` is 1. Dividing by 0 is an error.
+`1 << 64` is 1. Dividing by 0 is an error. A float becomes an integer, through `tointeger` or as an index or an integer
+argument, by its integer part; one beyond the integers, or no number, becomes the least integer.
 
 **Colours** are `Vector`s of red, green, blue and alpha, from 0 to 1. Packed into an integer they are `0xRRGGBBAA`, but
 the `color` of a text is `0xAABBGGRR`.

@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <random>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -343,7 +343,8 @@ void ReleaseFlash()
 }
 
 /// Word that a restart leaves in the environment for the program that it runs again: the descriptor of the flash's
-/// root, left open and locked through the exec, so that no other program takes the folder while this one starts again.
+/// root, left open and locked through the exec, so that no other program takes the folder while this one starts again,
+/// then the device and number of that folder, by which the program run again knows the descriptor for its own.
 constexpr const char* held_root_variable = "KESTROVA_SAVE_FOLDER_LOCK";
 
 /// A power-off hook. At a restart the lock goes on to the program run again, which adopts it (TakeHeldRoot).
@@ -351,25 +352,53 @@ void ReleaseOrHandOverFlash()
 {
     if (claimed_root < 0 || !console::IsRestarting())
         return ReleaseFlash();
+    struct stat folder = {};
     const int flags = fcntl(claimed_root, F_GETFD);
-    if (flags < 0 || fcntl(claimed_root, F_SETFD, flags & ~FD_CLOEXEC) != 0)
+    if (fstat(claimed_root, &folder) != 0 || flags < 0 || fcntl(claimed_root, F_SETFD, flags & ~FD_CLOEXEC) != 0)
         return ReleaseFlash();
-    setenv(held_root_variable, std::to_string(claimed_root).c_str(), 1);
+    const std::string word =
+        std::to_string(claimed_root) + " " + std::to_string(folder.st_dev) + " " + std::to_string(folder.st_ino);
+    setenv(held_root_variable, word.c_str(), 1);
 }
 
-/// Whether `folder` is a descriptor of the folder at `root`, past the standard ones, and holds its lock.
-bool HoldsRoot(int folder, const std::string& root)
+/// Reads the number at the start of `*text` and the one space after it, unless it ends the text.
+template <typename Number>
+bool ReadNumber(std::string_view* text, Number* number)
 {
+    const std::from_chars_result read = std::from_chars(text->data(), text->data() + text->size(), *number);
+    if (read.ec != std::errc())
+        return false;
+    text->remove_prefix(static_cast<size_t>(read.ptr - text->data()));
+    if (text->empty())
+        return true;
+    if (text->size() == 1 || text->front() != ' ')
+        return false;
+    text->remove_prefix(1);
+    return true;
+}
+
+/// The descriptor that the word names, when it is one that a restart of this program handed on: past the standard
+/// ones, of the folder that the word names, and holding that folder's lock; -1 otherwise. `*same` tells whether that
+/// folder is the one at `root`.
+int FindHandedOn(std::string_view word, const std::string& root, bool* same)
+{
+    int folder = -1;
+    dev_t device = 0;
+    ino_t number = 0;
+    if (!ReadNumber(&word, &folder) || !ReadNumber(&word, &device) || !ReadNumber(&word, &number) || !word.empty())
+        return -1;
     struct stat held = {};
+    if (folder <= STDERR_FILENO || fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode) || held.st_dev != device ||
+        held.st_ino != number || flock(folder, LOCK_EX | LOCK_NB) != 0)
+        return -1;
     struct stat wanted = {};
-    return folder > STDERR_FILENO && fstat(folder, &held) == 0 && S_ISDIR(held.st_mode) &&
-           stat(root.c_str(), &wanted) == 0 && held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino &&
-           flock(folder, LOCK_EX | LOCK_NB) == 0;
+    *same = stat(root.c_str(), &wanted) == 0 && held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino;
+    return folder;
 }
 
 /// The root that the run before a restart left open and locked, now close-on-exec again, or -1. The word is read once.
-/// Any other word is ignored, and the descriptor that it names, which is not known to be this program's, is left
-/// alone.
+/// The lock of a folder that is no longer the root, as when the save folder moved away meanwhile, is let go. Any other
+/// word is ignored, and the descriptor that it names, which is not known to be this program's, is left alone.
 int TakeHeldRoot(const std::string& root)
 {
     const char* const note = std::getenv(held_root_variable);
@@ -377,11 +406,14 @@ int TakeHeldRoot(const std::string& root)
         return -1;
     const std::string word = note;
     unsetenv(held_root_variable);
-    int folder = -1;
-    const char* const end = word.data() + word.size();
-    const std::from_chars_result read = std::from_chars(word.data(), end, folder);
-    if (read.ec == std::errc() && read.ptr == end && HoldsRoot(folder, root) && fcntl(folder, F_SETFD, FD_CLOEXEC) == 0)
+    bool same = false;
+    const int folder = FindHandedOn(word, root, &same);
+    if (folder >= 0 && same && fcntl(folder, F_SETFD, FD_CLOEXEC) == 0)
         return folder;
+    if (folder >= 0) {
+        close(folder);
+        return -1;
+    }
     std::fprintf(stderr, "kestrova: ignoring %s=%s, which is no lock of the save folder %s\n", held_root_variable,
                  word.c_str(), root.c_str());
     return -1;

@@ -109,7 +109,8 @@ inline constexpr const char* flash_unfinished_mark = "user.kestrova.unfinished";
 /// leaves one, and nothing else needs it. Nothing else is removed, whatever its name; a host without extended
 /// attributes has nothing removed. False, and nothing removed, when another program has the flash. A root that
 /// cannot be opened or locked for another reason is said on stderr and has nothing removed either. A restart hands the
-/// lock on to the program run again, so that the root stays locked all through it.
+/// lock on to the program run again, so that the root stays locked all through it; when the root is another folder
+/// by then, the lock of the old one goes.
 bool ClaimFlash();
 
 /// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.

@@ -208,11 +208,18 @@ TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLets
     close(after_power_off);
 }
 
-// A restart leaves the root open and locked for the program that it runs again, and names the descriptor in the
-// environment. Only a descriptor of the root that holds its lock is taken, and it is close-on-exec again.
+// A restart leaves the root open and locked for the program that it runs again, and names the descriptor and its folder
+// in the environment. Only a descriptor of the root that holds its lock is taken, and it is close-on-exec again; one
+// that the word names with its folder, as a restart leaves it, but of a folder that is no longer the root, is let go.
 TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
 {
     const auto open_root = [this] { return open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    // The word that a restart leaves for the descriptor: its number, then the device and number of its folder.
+    const auto handed_on_word = [](int descriptor, int folder_of) {
+        struct stat folder = {};
+        fstat(folder_of, &folder);
+        return std::to_string(descriptor) + " " + std::to_string(folder.st_dev) + " " + std::to_string(folder.st_ino);
+    };
     const auto claim_with = [](const std::string& word) {
         setenv("KESTROVA_SAVE_FOLDER_LOCK", word.c_str(), 1);
         testing::internal::CaptureStderr();
@@ -224,9 +231,21 @@ TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
     const int handed_on = open_root();
     ASSERT_EQ(flock(handed_on, LOCK_EX | LOCK_NB), 0);
     ASSERT_EQ(fcntl(handed_on, F_SETFD, 0), 0);
-    EXPECT_EQ(claim_with(std::to_string(handed_on)), std::pair(true, ""s));
+    EXPECT_EQ(claim_with(handed_on_word(handed_on, handed_on)), std::pair(true, ""s));
     EXPECT_EQ(fcntl(handed_on, F_GETFD), FD_CLOEXEC);
     const int other = open_root();
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    PowerCycle();
+
+    // The save folder of the run before the restart, which has since moved away: its lock goes, and the root is
+    // claimed.
+    std::filesystem::create_directory(ScratchPath("moved"));
+    const int moved = open(ScratchPath("moved").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(moved, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(claim_with(handed_on_word(moved, moved)), std::pair(true, ""s));
+    const int moved_again = open(ScratchPath("moved").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(flock(moved_again, LOCK_EX | LOCK_NB), 0);
+    close(moved_again);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
     PowerCycle();
 
@@ -235,8 +254,10 @@ TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
     const int unlocked = open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY);
     const int elsewhere = open(ScratchPath().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(elsewhere, LOCK_EX | LOCK_NB), 0);
-    for (const std::string& word : {std::to_string(unlocked), std::to_string(elsewhere), "2"s, "1000"s, "-1"s, ""s,
-                                    "x"s, std::to_string(unlocked) + " ", "99999999999"s})
+    for (const std::string& word :
+         {std::to_string(unlocked), std::to_string(elsewhere), "2"s, "1000"s, "-1"s, ""s, "x"s,
+          std::to_string(unlocked) + " ", "99999999999"s, handed_on_word(unlocked, unlocked),
+          handed_on_word(elsewhere, unlocked), handed_on_word(unlocked, elsewhere) + " ", "2 0 0"s})
         EXPECT_EQ(claim_with(word),
                   std::pair(false, "kestrova: ignoring KESTROVA_SAVE_FOLDER_LOCK=" + word +
                                        ", which is no lock of the save folder " + FlashPath().string() + "\n"));

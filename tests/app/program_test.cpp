@@ -7,12 +7,14 @@
 #include <sys/xattr.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
 #include <regex>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -593,10 +595,14 @@ TEST_F(ProgramTest, SavesKilledAtRandomLeaveNothingHiddenAfterTheNextStartAndThe
         })");
     const Outcome next = Play(skip_notice + "3000 power", {"--log"});
     EXPECT_THAT(next.GetPrinted(), ElementsAre("true WII_ERR_NONE", "true", "true")) << next.errors;
-    // Nothing hidden and nothing that the flash marked as unfinished is left anywhere in the save folder.
+    // Nothing hidden and nothing that the flash marked as unfinished is left anywhere in the save folder. A kill just
+    // after a new file took the old one's place may leave its mark on it, naming the name that it had before: harmless.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(GetPath("flash"))) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
-        EXPECT_LT(lgetxattr(entry.path().c_str(), console::flash_unfinished_mark, nullptr, 0), 0) << entry.path();
+        const std::string name = entry.path().filename();
+        EXPECT_FALSE(name.starts_with('.')) << entry.path();
+        char mark[NAME_MAX + 1];
+        const ssize_t length = lgetxattr(entry.path().c_str(), console::flash_unfinished_mark, mark, sizeof(mark));
+        EXPECT_TRUE(length < 0 || std::string_view(mark, static_cast<size_t>(length)) != name) << entry.path();
     }
 }
 

@@ -4,10 +4,15 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #ifdef KESTROVA_ASAN
 #include <sanitizer/lsan_interface.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 #endif
 
 namespace console {
@@ -20,6 +25,43 @@ constexpr size_t guard_size = 64 << 10;
 
 [[maybe_unused]] Fiber* departing = nullptr;
 Fiber* arriving = nullptr;
+
+#ifdef KESTROVA_ASAN
+/// Has LeakSanitizer scan, from now on, the frames in use that a fiber which never runs again has apart from its
+/// stack: AddressSanitizer moves a function's addressable locals there to catch a use after return, and these frames
+/// are on no thread's stack, so what only they point to would be taken for a leak. A frame is in use while its function
+/// runs, and that function keeps a pointer into it: on the stack, in the saved registers or in another such frame.
+/// Reads the poisoned bytes between the locals too.
+TOUCHES_POISON void KeepFramesApart(void* frames, const void* stack, size_t stack_size, const ucontext_t& registers)
+{
+    if (!frames)
+        return;
+    using Range = std::pair<uintptr_t, uintptr_t>;
+    const auto range_of = [](const void* start, size_t size) {
+        return Range(reinterpret_cast<uintptr_t>(start), reinterpret_cast<uintptr_t>(start) + size);
+    };
+    std::vector<Range> to_scan = {range_of(stack, stack_size), range_of(&registers, sizeof registers)};
+    std::vector<uintptr_t> kept;
+    while (!to_scan.empty()) {
+        const auto [begin, end] = to_scan.back();
+        to_scan.pop_back();
+        const uintptr_t first = (begin + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+        for (uintptr_t word = first; word + sizeof(void*) <= end; word += sizeof(void*)) {
+            void* frame_begin = nullptr;
+            void* frame_end = nullptr;
+            if (!__asan_addr_is_in_fake_stack(frames, *reinterpret_cast<void* const*>(word), &frame_begin, &frame_end))
+                continue;
+            const auto frame = reinterpret_cast<uintptr_t>(frame_begin);
+            if (std::find(kept.begin(), kept.end(), frame) != kept.end())
+                continue;
+            kept.push_back(frame);
+            const size_t size = reinterpret_cast<uintptr_t>(frame_end) - frame;
+            to_scan.push_back(range_of(frame_begin, size));
+            __lsan_register_root_region(frame_begin, size);
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -64,7 +106,9 @@ void Fiber::SwitchTo(Fiber& target)
 
 void Fiber::ExitTo(Fiber& target)
 {
-    JumpTo(target, nullptr);
+    // Without a place to keep them, AddressSanitizer drops the frames that it keeps apart from the stack, and a kept
+    // stack keeps those too.
+    JumpTo(target, mapping ? nullptr : &fake_stack);
     std::abort();
 }
 
@@ -72,6 +116,11 @@ void Fiber::KeepStack()
 {
 #ifdef KESTROVA_ASAN
     __lsan_register_root_region(stack_bottom, stack_size);
+    // A fiber that is not running saved its registers and its frames when it left.
+    const bool running = this == arriving;
+    if (running)
+        getcontext(&context);
+    KeepFramesApart(running ? __asan_get_current_fake_stack() : fake_stack, stack_bottom, stack_size, context);
 #endif
     mapping = nullptr;
 }

@@ -1,6 +1,5 @@
 #include "script/standard_library.h"
 
-#include "platform/host/host_file.h"
 #include "platform/nand/nand.h"
 #include "script/squirrel_object.h"
 
@@ -9,9 +8,6 @@
 #include <sqstdmath.h>
 #include <sqstdstring.h>
 #include <sqstdsystem.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -40,53 +36,13 @@ SQInteger CallInsideFlash(SQVM* vm)
     return SQ_SUCCEEDED(sq_call(vm, count, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
 }
 
-/// The open(2) flags of a mode of fopen: 'r', 'w' or 'a', then '+' to read and write too and 'x' for a new file only,
-/// other letters changing nothing here. Nothing for a mode that fopen refuses.
-std::optional<int> ToOpenFlags(std::string_view mode)
-{
-    int flags = 0;
-    if (mode.starts_with('r'))
-        flags = O_RDONLY;
-    else if (mode.starts_with('w'))
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-    else if (mode.starts_with('a'))
-        flags = O_WRONLY | O_CREAT | O_APPEND;
-    else
-        return std::nullopt;
-    // What follows a ',' names a character set.
-    const std::string_view letters = mode.substr(1, mode.find(',') - 1);
-    if (letters.find('+') != std::string_view::npos)
-        flags = (flags & ~O_ACCMODE) | O_RDWR;
-    if (letters.find('x') != std::string_view::npos)
-        flags |= O_EXCL;
-    return flags;
-}
-
 struct CloseFile {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<FILE, CloseFile>;
 
-/// Opens a file of the flash as fopen does with `mode`. What is there and is no file to the flash, such as a folder, a
-/// pipe or a device, is none: it is looked at before anything is opened, so that no pipe or device is, and what the
-/// opening finds is looked at again, in case something else took the file's place meanwhile; nothing waits.
-File OpenFlashFile(const char* path, const std::string& host_path, const char* mode)
-{
-    const std::optional<int> flags = ToOpenFlags(mode);
-    console::HostFile opened;
-    if (!flags || console::IsOtherThanFlashFile(path) || !opened.Open(host_path, *flags))
-        return nullptr;
-    const int descriptor = opened.Release();
-    // The file reads and writes as one that fopen opened.
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    FILE* file = fdopen(descriptor, mode);
-    if (!file)
-        close(descriptor);
-    return File(file);
-}
-
-/// Opens the file that a script's second argument names inside the flash, as OpenFlashFile does, and hands it to
-/// `use` with its host path. `missing` is the error where there is no such file.
+/// Opens the file that a script's second argument names inside the flash, as console::OpenFlashFile does, and hands it
+/// to `use` with its host path. `missing` is the error where there is no such file.
 template <typename Use>
 SQInteger UseFlashFile(SQVM* vm, const char* mode, const char* missing, const Use& use)
 {
@@ -95,7 +51,7 @@ SQInteger UseFlashFile(SQVM* vm, const char* mode, const char* missing, const Us
     const std::optional<std::string> host_path = console::GetFlashHostPath(path);
     if (!host_path)
         return sq_throwerror(vm, "cannot open file");
-    File file = OpenFlashFile(path, *host_path, mode);
+    File file(console::OpenFlashFile(path, *host_path, mode));
     if (!file)
         return sq_throwerror(vm, missing);
     return use(std::move(file), *host_path);

@@ -60,13 +60,23 @@ TEST(Options, EachDiscGetsASaveFolderOfItsOwnUnderOneSafeName)
     const TemporaryFolder folder;
     const std::string disc = (folder.GetPath() / "disc").string();
     const std::pair<const char*, const char*> named[] = {
-        {"Skyroll", "Skyroll"},     {"My game-2_b.c", "My game-2_b.c"}, {"..", "%2E."},
-        {".hidden", "%2Ehidden"},   {" spaced", "%20spaced"},           {"a/b", "a%2Fb"},
-        {"a%2Fb", "a%252Fb"},       {"tab\there\n", "tab%09here%0A"},   {"\u00DCber", "%C3%9Cber"},
+        {"Skyroll", "Skyroll"},
+        {"My game-2_b.c", "My game-2_b.c"},
+        {"..", "%2E."},
+        {".hidden", "%2Ehidden"},
+        {" spaced", "%20spaced"},
+        {"a/b", "a%2Fb"},
+        {"a%2Fb", "a%252Fb"},
+        {"tab\there\n", "tab%09here%0A"},
+        {"\u00DCber", "%C3%9Cber"},
         {"+disc~1", "%2Bdisc%7E1"},
         // The folders of the old shared save are no game's.
-        {"home", "%68ome"},         {"tmp", "%74mp"},                   {"%68ome", "%2568ome"},
-        {"Home", "Home"},           {"homes", "homes"},                 {"tmp.", "tmp."},
+        {"home", "%68ome"},
+        {"tmp", "%74mp"},
+        {"%68ome", "%2568ome"},
+        {"Home", "Home"},
+        {"homes", "homes"},
+        {"tmp.", "tmp."},
     };
     for (const auto& [name, expected] : named) {
         EXPECT_EQ(NameSaveFolder(name, disc), expected);

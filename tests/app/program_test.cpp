@@ -402,7 +402,8 @@ TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
             << outcome.errors;
         const std::vector<std::string> printed = outcome.GetPrinted();
         EXPECT_EQ(printed.size(), missing.size()) << outcome.errors;
-        EXPECT_EQ(std::vector(printed.begin(), printed.begin() + std::min(printed.size(), reads.size())), reads) << cause;
+        EXPECT_EQ(std::vector(printed.begin(), printed.begin() + std::min(printed.size(), reads.size())), reads)
+            << cause;
         for (std::size_t write = reads.size(); write < printed.size(); ++write)
             EXPECT_THAT(printed[write], HasSubstr("not written")) << cause;
         EXPECT_EQ(std::pair(std::filesystem::status(save).type(), size()), before) << cause;
@@ -638,7 +639,8 @@ TEST_F(ProgramTest, EachDiscKeepsItsOwnSavesInTheDefaultSaveFolderWhereverItIsAn
     put_game(unnamed_too, "unnamed too", 8192, "");
     // A name that is no string is none, and the program says so.
     put_game(numbered, "numbered", 3072, "42");
-    const std::string no_string = "kestrova: kestrova.ngp: the Name of the Environment is not a string, so the game has none\n";
+    const std::string no_string =
+        "kestrova: kestrova.ngp: the Name of the Environment is not a string, so the game has none\n";
     const std::string data = "XDG_DATA_HOME=" + GetPath("data").string();
     WriteHostFile(GetPath("events.txt"), skip_notice + "3000 power");
     const auto play = [&](const std::filesystem::path& disc) {

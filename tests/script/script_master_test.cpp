@@ -106,9 +106,8 @@ TEST_F(ScriptMaster, CoreFunctions)
     const std::string shifts = "[1 << 64, 1 << 65, 1 << -1, -1 << 63, -3 << 1, -8 >> 1, -8 >> 64, -8 >>> 62, 8 >>> 65]";
     const std::string shifts_results = "[1, 2, " + Wrapped(min) + ", " + Wrapped(min) + ", -6, -4, -8, 3, 4]";
     // A float becomes its integer part, and one beyond the integers, or no number, the least integer.
-    const std::string from_floats_results =
-        "[-2, 2, 1, " + Wrapped(min) + ", " + Wrapped(min) + ", " + Wrapped(min) + ", " + Wrapped(min) + ", " +
-        Wrapped(min) + "]";
+    const std::string from_floats_results = "[-2, 2, 1, " + Wrapped(min) + ", " + Wrapped(min) + ", " + Wrapped(min) +
+                                            ", " + Wrapped(min) + ", " + Wrapped(min) + "]";
     // blob's castf2i gives a float's own bits.
     const std::string castf2i_results = "[" + std::to_string(std::bit_cast<uint32_t>(1.5f)) + ", 7]";
 

@@ -336,6 +336,28 @@ void RemoveUnfinished()
     }
 }
 
+/// The open(2) flags of a mode of fopen: 'r', 'w' or 'a', then '+' to read and write too and 'x' for a new file only,
+/// other letters changing nothing here. Nothing for a mode that fopen refuses.
+std::optional<int> ToStreamOpenFlags(std::string_view mode)
+{
+    int flags = 0;
+    if (mode.starts_with('r'))
+        flags = O_RDONLY;
+    else if (mode.starts_with('w'))
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (mode.starts_with('a'))
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+    else
+        return std::nullopt;
+    // What follows a ',' names a character set.
+    const std::string_view letters = mode.substr(1, mode.find(',') - 1);
+    if (letters.find('+') != std::string_view::npos)
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
+    if (letters.find('x') != std::string_view::npos)
+        flags |= O_EXCL;
+    return flags;
+}
+
 void ReleaseFlash()
 {
     if (claimed_root >= 0)
@@ -680,6 +702,21 @@ void LimitFlash(uint32_t free_blocks, uint32_t free_files)
 int GetFlashCallCount()
 {
     return faults.calls;
+}
+
+std::FILE* OpenFlashFile(std::string_view path, const std::string& host_path, const char* mode)
+{
+    const std::optional<int> flags = ToStreamOpenFlags(mode);
+    HostFile opened;
+    if (!flags || IsOtherThanFlashFile(path) || !opened.Open(host_path, *flags))
+        return nullptr;
+    const int descriptor = opened.Release();
+    // The file reads and writes as one that fopen opened.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(descriptor, mode);
+    if (!file)
+        close(descriptor);
+    return file;
 }
 
 bool IsOtherThanFlashFile(std::string_view path)

@@ -252,7 +252,8 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
 
     // In a window, a restart leaves word for the program that it runs again. Set by hand, only what a restart can leave
     // is taken: a count of the events that happened, of those there are, and a time 0 of the host's clock, not ahead;
-    // a status of bad usage. A restart never follows a power, so its count stops short of the first one.
+    // a status of bad usage. A restart may follow a power that came at its time or that the game turned down, so the
+    // count may pass the first power.
     const std::string now = std::to_string(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
@@ -265,8 +266,8 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
         bool taken;
     } words[] = {
         {resume, "1 " + now, true},
-        {resume, "3 " + now, false},
-        {resume, "2 " + now, false},
+        {resume, "2 " + now, true},
+        {resume, "4 " + now, false},
         {resume, "5 5", false},
         {resume, "18446744073709551615 0", false},
         {resume, "0 99999999999999999", false},
@@ -282,7 +283,7 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
         {status, "2 ", false},
     };
     for (const auto& [variable, word, taken] : words) {
-        const auto program = Start("0 reset\n1000 power", {"--headless"}, {variable.first + "=" + word});
+        const auto program = Start("0 reset\n1000 power\n2000 power", {"--headless"}, {variable.first + "=" + word});
         EXPECT_EQ(program->Wait(), taken && &variable == &status ? 2 : 0) << word;
         EXPECT_EQ(program->GetErrors(),
                   taken ? "" : "kestrova: ignoring " + variable.first + "=" + word + variable.second + "\n");

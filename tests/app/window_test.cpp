@@ -126,6 +126,13 @@ TEST_F(WindowTest, ResetRunsTheProgramAgainAndASecondCloseOverridesTheGame)
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "RESET ASKED"), 1);
     EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
 
+    // A reset at the time of a power is handled first; the program run again goes on after both, to the next power.
+    ASSERT_NO_FATAL_FAILURE(Launch("1700 press 0 a\n1800 release 0 a\n4000 power\n4000 reset\n8000 power", ""));
+    EXPECT_FALSE(program->AwaitErrors("NANDInit()", 3)) << "started again more than once";
+    program->Signal(SIGKILL);
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(CountOccurrences(program->GetErrors(), "POWERING DOWN"), 1);
+
     // A screenshot that could not be written before the restart is said once, and the run still ends in bad usage.
     ASSERT_NO_FATAL_FAILURE(Launch("0 press 0 a\n1000 screenshot no/such/a.png\n3000 reset\n6000 power", ""));
     EXPECT_EQ(program->Wait(), 2);

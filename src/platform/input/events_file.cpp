@@ -210,9 +210,9 @@ bool ReadWholeNumber(std::string_view text, T* value)
     return read.ec == std::errc() && read.ptr == end;
 }
 
-/// How many events a run before a restart had seen happen, of the `count` that can have happened before one, and sets
-/// `clock_lag`; 0 when there was none. The word is read once. One that no restart of these events leaves is ignored:
-/// more events than can have happened, or a time 0 that is not between the host's and now.
+/// How many events a run before a restart had seen happen, of the `count` that there are, and sets `clock_lag`; 0 when
+/// there was none. The word is read once. One that no restart of these events leaves is ignored: more events than
+/// there are, or a time 0 that is not between the host's and now.
 size_t TakeResume(size_t count)
 {
     const char* const note = std::getenv(resume_variable);
@@ -294,10 +294,9 @@ void PlayEvents(std::vector<Event> events)
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
     event_count = events.size();
     clock_lag = 0;
-    // A power ends the run, so a restart comes only before the first.
-    const auto first_power = std::ranges::find(events, Event::Kind::Power, &Event::kind);
-    const auto first_coming =
-        events.begin() + static_cast<ptrdiff_t>(TakeResume(static_cast<size_t>(first_power - events.begin())));
+    // A restart may come after a power: one at the same time, which the reset goes before, or one that the game turned
+    // down. So any count of the events may have happened.
+    const auto first_coming = events.begin() + static_cast<ptrdiff_t>(TakeResume(events.size()));
     KeepWhatHappened({events.begin(), first_coming});
     coming.assign(std::make_move_iterator(first_coming), std::make_move_iterator(events.end()));
     for (Event& event : coming)

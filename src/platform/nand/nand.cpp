@@ -399,28 +399,40 @@ bool ReadNumber(std::string_view* text, Number* number)
     return true;
 }
 
-/// The descriptor that the word names, when it is one that a restart of this program handed on: past the standard
-/// ones, of the folder that the word names, and holding that folder's lock; -1 otherwise. `*same` tells whether that
-/// folder is the one at `root`.
-int FindHandedOn(std::string_view word, const std::string& root, bool* same)
+/// The descriptor that the word names, when it is as a restart of this program leaves it: past the standard ones, and
+/// of the folder that the word names; -1 otherwise.
+int FindNamedFolder(std::string_view word, struct stat* held)
 {
     int folder = -1;
     dev_t device = 0;
     ino_t number = 0;
     if (!ReadNumber(&word, &folder) || !ReadNumber(&word, &device) || !ReadNumber(&word, &number) || !word.empty())
         return -1;
-    struct stat held = {};
-    if (folder <= STDERR_FILENO || fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode) || held.st_dev != device ||
-        held.st_ino != number || flock(folder, LOCK_EX | LOCK_NB) != 0)
+    if (folder <= STDERR_FILENO || fstat(folder, held) != 0 || !S_ISDIR(held->st_mode) || held->st_dev != device ||
+        held->st_ino != number)
         return -1;
-    struct stat wanted = {};
-    *same = stat(root.c_str(), &wanted) == 0 && held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino;
     return folder;
 }
 
+/// Whether `folder`, open on the folder `held`, holds the lock of the root, as the descriptor that a restart hands on
+/// does; `*of_root` tells whether `held` is the root. The root opened anew then cannot be locked, and flock succeeds
+/// again only on the open file that holds the lock. No lock is taken through `folder` otherwise.
+bool HoldsLockOfRoot(int folder, const struct stat& held, const std::string& root, bool* of_root)
+{
+    const int fresh = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat wanted = {};
+    *of_root = fresh >= 0 && fstat(fresh, &wanted) == 0 && wanted.st_dev == held.st_dev && wanted.st_ino == held.st_ino;
+    const bool holds = *of_root && flock(fresh, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+                       flock(folder, LOCK_EX | LOCK_NB) == 0;
+    if (fresh >= 0)
+        close(fresh);
+    return holds;
+}
+
 /// The root that the run before a restart left open and locked, now close-on-exec again, or -1. The word is read once.
-/// The lock of a folder that is no longer the root, as when the save folder moved away meanwhile, is let go. Any other
-/// word is ignored, and the descriptor that it names, which is not known to be this program's, is left alone.
+/// Any other word is ignored, and said. A folder that the word names but that is not the root, as when the save folder
+/// moved away meanwhile, is closed, which lets its lock go where this program alone held it; any other descriptor,
+/// which is not known to be this program's, is left alone.
 int TakeHeldRoot(const std::string& root)
 {
     const char* const note = std::getenv(held_root_variable);
@@ -428,14 +440,13 @@ int TakeHeldRoot(const std::string& root)
         return -1;
     const std::string word = note;
     unsetenv(held_root_variable);
-    bool same = false;
-    const int folder = FindHandedOn(word, root, &same);
-    if (folder >= 0 && same && fcntl(folder, F_SETFD, FD_CLOEXEC) == 0)
+    struct stat held = {};
+    bool of_root = false;
+    const int folder = FindNamedFolder(word, &held);
+    if (folder >= 0 && HoldsLockOfRoot(folder, held, root, &of_root) && fcntl(folder, F_SETFD, FD_CLOEXEC) == 0)
         return folder;
-    if (folder >= 0) {
+    if (folder >= 0 && !of_root)
         close(folder);
-        return -1;
-    }
     std::fprintf(stderr, "kestrova: ignoring %s=%s, which is no lock of the save folder %s\n", held_root_variable,
                  word.c_str(), root.c_str());
     return -1;

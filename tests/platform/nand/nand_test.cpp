@@ -210,7 +210,8 @@ TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLets
 
 // A restart leaves the root open and locked for the program that it runs again, and names the descriptor and its folder
 // in the environment. Only a descriptor of the root that holds its lock is taken, and it is close-on-exec again; one
-// that the word names with its folder, as a restart leaves it, but of a folder that is no longer the root, is let go.
+// that the word names with its folder, as a restart leaves it, but of a folder that is no longer the root, is let go
+// without a lock taken on it. Any other word is said and ignored.
 TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
 {
     const auto open_root = [this] { return open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
@@ -219,6 +220,10 @@ TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
         struct stat folder = {};
         fstat(folder_of, &folder);
         return std::to_string(descriptor) + " " + std::to_string(folder.st_dev) + " " + std::to_string(folder.st_ino);
+    };
+    const auto ignoring = [this](const std::string& word) {
+        return "kestrova: ignoring KESTROVA_SAVE_FOLDER_LOCK=" + word + ", which is no lock of the save folder " +
+               FlashPath().string() + "\n";
     };
     const auto claim_with = [](const std::string& word) {
         setenv("KESTROVA_SAVE_FOLDER_LOCK", word.c_str(), 1);
@@ -242,28 +247,47 @@ TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
     std::filesystem::create_directory(ScratchPath("moved"));
     const int moved = open(ScratchPath("moved").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(moved, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(claim_with(handed_on_word(moved, moved)), std::pair(true, ""s));
+    EXPECT_EQ(claim_with(handed_on_word(moved, moved)), std::pair(true, ignoring(handed_on_word(moved, moved))));
     const int moved_again = open(ScratchPath("moved").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     EXPECT_EQ(flock(moved_again, LOCK_EX | LOCK_NB), 0);
     close(moved_again);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
     PowerCycle();
 
+    // Nobody holds the root, and the program that started this one passes a descriptor of its own: of the root, or of
+    // another folder. It keeps a copy, so a lock taken through the descriptor would outlive this program.
+    std::filesystem::create_directory(ScratchPath("other"));
+    for (const std::filesystem::path& folder : {FlashPath(), ScratchPath("other")}) {
+        const int kept = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        // Far past what the claim opens, so that the number is not given again if the claim lets it go.
+        constexpr int far_descriptor = 100;
+        const int passed = fcntl(kept, F_DUPFD, far_descriptor);
+        const std::string word = handed_on_word(passed, passed);
+        EXPECT_EQ(claim_with(word), std::pair(true, ignoring(word))) << folder;
+        PowerCycle();
+        const int fresh = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_EQ(flock(fresh, LOCK_EX | LOCK_NB), 0) << folder << " is still locked";
+        for (const int descriptor : {fresh, kept, passed})
+            close(descriptor);
+    }
+
     // Now another program holds the root. What the word names is not this program's, and is left as it is.
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     const int unlocked = open(FlashPath().c_str(), O_RDONLY | O_DIRECTORY);
     const int elsewhere = open(ScratchPath().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(elsewhere, LOCK_EX | LOCK_NB), 0);
+    WriteHostFile(ScratchPath("a_file"), "");
+    const int a_file = open(ScratchPath("a_file").c_str(), O_RDONLY);
     for (const std::string& word :
          {std::to_string(unlocked), std::to_string(elsewhere), "2"s, "1000"s, "-1"s, ""s, "x"s,
           std::to_string(unlocked) + " ", "99999999999"s, handed_on_word(unlocked, unlocked),
-          handed_on_word(elsewhere, unlocked), handed_on_word(unlocked, elsewhere) + " ", "2 0 0"s})
-        EXPECT_EQ(claim_with(word),
-                  std::pair(false, "kestrova: ignoring KESTROVA_SAVE_FOLDER_LOCK=" + word +
-                                       ", which is no lock of the save folder " + FlashPath().string() + "\n"));
+          handed_on_word(elsewhere, unlocked), handed_on_word(unlocked, elsewhere) + " ", "2 0 0"s,
+          handed_on_word(a_file, a_file)})
+        EXPECT_EQ(claim_with(word), std::pair(false, ignoring(word)));
     EXPECT_EQ(fcntl(unlocked, F_GETFD), 0);
     EXPECT_EQ(fcntl(elsewhere, F_GETFD), 0);
-    for (const int descriptor : {other, unlocked, elsewhere})
+    EXPECT_EQ(fcntl(a_file, F_GETFD), 0);
+    for (const int descriptor : {other, unlocked, elsewhere, a_file})
         close(descriptor);
 }
 

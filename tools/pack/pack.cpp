@@ -203,10 +203,7 @@ public:
     {
         for (;;) {
             Descriptor opened(openat(folder, turn_name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, turn_mode));
-            int locked = opened.Get() < 0 ? -1 : 0;
-            while (locked == 0 && (locked = flock(opened.Get(), LOCK_EX)) != 0 && errno == EINTR)
-                locked = 0;
-            if (locked != 0)
+            if (opened.Get() < 0 || !Wait(opened.Get()))
                 return Complain(disc, std::string("packers take turns by a lock on ") + turn_name +
                                           " in the disc folder, which cannot be taken: " + std::strerror(errno));
             if (StillNamed(opened.Get())) {
@@ -217,6 +214,14 @@ public:
     }
 
 private:
+    static bool Wait(int file)
+    {
+        int locked = 0;
+        while ((locked = flock(file, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        return locked == 0;
+    }
+
     /// Whether the locked file is still the one of that name, rather than one that the packer before removed.
     bool StillNamed(int locked) const
     {

@@ -259,17 +259,24 @@ Failure SyncDrafts(int folder, const fs::path& disc)
     return std::nullopt;
 }
 
-/// Puts the new files in place of the old, one after the other. The old index is set aside first, so that a pack
-/// stopped before the end leaves a disc without an index, which the program refuses, and never the new archive with
-/// the old index, which it would read wrongly.
-Failure PutInPlace(int folder, const fs::path& disc)
+/// Found out before anything is put in place, or the archive would be replaced and its index not.
+Failure FindFolderInTheWay(int folder, const fs::path& disc)
 {
-    // Found out beforehand, or the archive would be replaced and its index not.
     for (const char* name : disc_names) {
         struct stat status {};
         if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
             return Complain(disc / name, "is a folder");
     }
+    return std::nullopt;
+}
+
+/// Puts the new files in place of the old, one after the other. The old index is set aside first, so that a pack
+/// stopped before the end leaves a disc without an index, which the program refuses, and never the new archive with
+/// the old index, which it would read wrongly. Once the new archive is in, the old index is not put back.
+Failure PutInPlace(int folder, const fs::path& disc)
+{
+    if (Failure failure = FindFolderInTheWay(folder, disc))
+        return failure;
     const bool had_index = renameat(folder, index_name, folder, index_set_aside) == 0;
     if (!had_index && errno != ENOENT)
         return Complain(disc / index_name, std::strerror(errno));

@@ -501,6 +501,47 @@ TEST_F(Pack, TheDiscFolderKeepsItsOwnerGroupAndMode)
     }
 }
 
+/// A disc folder of some kind, and the packer that packs into it.
+struct FolderKind {
+    const char* name;
+    bool needs_root;
+    bool as_someone;      ///< Packs as a user who is not root, who owns the disc folder and its parent.
+    mode_t mode;          ///< Of the disc folder while it packs.
+    mode_t parent_mode;   ///< Of its parent while it packs.
+    bool bind_mounted;    ///< The disc folder is a mount of itself.
+    bool from_inside;     ///< The packer works in the disc folder and names it ".".
+    bool parent_locked;   ///< A game whose saves are in the disc's parent holds its lock.
+    bool notes_meanwhile; ///< The user writes a file in the disc folder while it packs.
+    int status;
+    const char* says;
+};
+
+/// Prepares this child of the test's as `kind` says and packs `game` into `disc`, writing what it says to `errors`.
+int PackInChild(const FolderKind& kind, const fs::path& game, const fs::path& disc, int errors)
+{
+    constexpr unsigned hang = 20; ///< Seconds after which a pack is taken for held up.
+    alarm(hang);
+    constexpr int unprepared = 3;
+    if (kind.bind_mounted &&
+        (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+         mount(disc.c_str(), disc.c_str(), nullptr, MS_BIND, nullptr) != 0))
+        return unprepared;
+    if ((kind.from_inside && chdir(disc.c_str()) != 0) || (kind.as_someone && !BecomeSomeone()))
+        return unprepared;
+    const PackerRun run = RunPackerOn({game, kind.from_inside ? "." : disc.string()});
+    return write(errors, run.errors.data(), run.errors.size()) < 0 ? unprepared : run.status;
+}
+
+/// What was written to a pipe whose writing ends are all closed.
+std::string ReadAll(int pipe)
+{
+    std::string text;
+    char block[4096];
+    for (ssize_t size; (size = read(pipe, block, sizeof(block))) > 0;)
+        text.append(block, static_cast<std::size_t>(size));
+    return text;
+}
+
 TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
 {
     const fs::path newer = ScratchPath("newer");
@@ -510,19 +551,7 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
     fs::permissions(parent, fs::perms::all);
     const bool root = geteuid() == 0;
     constexpr const char* mark = "user.kestrova.note";
-    const struct {
-        const char* name;
-        bool needs_root;
-        bool as_someone;      ///< Packs as a user who is not root, who owns the disc folder and its parent.
-        mode_t mode;          ///< Of the disc folder while it packs.
-        mode_t parent_mode;   ///< Of its parent while it packs.
-        bool bind_mounted;    ///< The disc folder is a mount of itself.
-        bool from_inside;     ///< The packer works in the disc folder and names it ".".
-        bool parent_locked;   ///< A game whose saves are in the disc's parent holds its lock.
-        bool notes_meanwhile; ///< The user writes a file in the disc folder while it packs.
-        int status;
-        const char* says;
-    } cases[] = {
+    const FolderKind cases[] = {
         {"plain", false, false, 0755, 0777, false, false, false, false, 0, ""},
         {"read-only, as a user", false, true, 0555, 0777, false, false, false, false, 1, "Permission denied"},
         {"read-only, as root", true, false, 0555, 0777, false, false, false, false, 0, ""},
@@ -555,20 +584,7 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
 
         int said[2] = {-1, -1};
         ASSERT_EQ(pipe(said), 0);
-        Traced packer([&] {
-            constexpr unsigned hang = 20; ///< Seconds after which a pack is taken for held up.
-            alarm(hang);
-            if (test.bind_mounted &&
-                (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                 mount(DiscPath().c_str(), DiscPath().c_str(), nullptr, MS_BIND, nullptr) != 0))
-                return 3;
-            if (test.from_inside && chdir(DiscPath().c_str()) != 0)
-                return 3;
-            if (test.as_someone && !BecomeSomeone())
-                return 2;
-            const PackerRun run = RunPackerOn({newer, test.from_inside ? "." : DiscPath().string()});
-            return write(said[1], run.errors.data(), run.errors.size()) < 0 ? 4 : run.status;
-        });
+        Traced packer([&] { return PackInChild(test, newer, DiscPath(), said[1]); });
         close(said[1]);
         if (test.notes_meanwhile) {
             EXPECT_TRUE(packer.StopAt(1, Renames)) << test.name;
@@ -577,8 +593,7 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
         const int status = packer.Finish();
         chmod(parent.c_str(), 0777);
         close(game_lock);
-        std::string errors(4096, '\0');
-        errors.resize(std::max<ssize_t>(read(said[0], errors.data(), errors.size()), 0));
+        const std::string errors = ReadAll(said[0]);
         close(said[0]);
 
         EXPECT_EQ(status, test.status) << test.name;

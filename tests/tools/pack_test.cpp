@@ -3,24 +3,29 @@
 #include "foundation/core/scope.h"
 #include "foundation/io/archive_fs.h"
 #include "pack/command_line.h"
+#include "platform/dvd/dvd.h"
 #include "support/platform/console_test.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
-#include <thread>
+#include <set>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -56,14 +61,50 @@ std::string MakeNoise(std::size_t size, unsigned seed)
     return noise;
 }
 
-/// The hidden folders that packers beside `disc` left.
+/// The hidden files and folders that packers left in `disc` and beside it.
 long CountLeftovers(const fs::path& disc)
 {
     long count = 0;
     for (const fs::path& folder : {disc, disc.parent_path()})
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            count += entry.path().filename().string().starts_with(".kestrova-pack");
+            count += entry.path().filename().string().starts_with(".kestrova");
     return count;
+}
+
+std::set<std::string> ListNames(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+/// What the disc plays when the program connects it as it does at its start, or nothing where the program refuses it.
+/// Every refusal names kestrova.nac or kestrova.idx.
+std::optional<Files> Play()
+{
+    for (const char* file : {"kestrova.nac", "kestrova.idx"})
+        if (console::FindDiscFileFault(file))
+            return std::nullopt;
+    nIOArchiveFS archive;
+    if (!archive.Connect("kestrova.nac", "kestrova.idx") || archive.GetIndex().GetUnfitCount() != 0)
+        return std::nullopt;
+    const ntScopedValue<nIOBaseFS*> mount(nStream::default_fs, &archive);
+    Files files;
+    for (const nArchiveEntry& entry : archive.GetIndex().GetEntries())
+        files[entry.name.c_str()] = nStream::FileLoad(entry.name.c_str()).Text();
+    return files;
+}
+
+/// A user who is not root, for the packers that a test run by root starts.
+constexpr uid_t someone = 4343;
+/// For `chown`, which then leaves the group as it is.
+constexpr gid_t same_group = static_cast<gid_t>(-1);
+
+/// Has this child of the test's be `someone` where the test is root, and leaves it as it is otherwise.
+bool BecomeSomeone()
+{
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(someone) == 0 && setuid(someone) == 0);
 }
 
 /// Runs `action` in a child of its own, ending with what it returns.
@@ -84,8 +125,12 @@ int Await(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-bool ChangesFolder(long call)
+/// A call that a child starts: its number and its arguments.
+using Call = decltype(__ptrace_syscall_info{}.entry);
+
+bool ChangesFolder(const Call& started)
 {
+    const auto call = static_cast<long>(started.nr);
     static const long calls[] = {
 #ifdef SYS_mkdir
         SYS_mkdir,
@@ -107,33 +152,82 @@ bool ChangesFolder(long call)
     return std::find(std::begin(calls), std::end(calls), call) != std::end(calls);
 }
 
-/// Runs `action` in a child that is killed as it starts its `n`th call that adds, moves or removes a name in a folder,
-/// as a power cut would stop it there. The exit status, or minus the signal that ended it.
-int KillAtFolderChange(int n, const std::function<int()>& action)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        raise(SIGSTOP);
-        std::_Exit(action());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    constexpr int syscall_stop = SIGTRAP | 0x80;
-    int passed_signal = 0;
-    for (int calls = 0;;) {
-        ptrace(PTRACE_SYSCALL, child, nullptr, passed_signal);
-        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        passed_signal = WSTOPSIG(status) == syscall_stop ? 0 : WSTOPSIG(status);
-        __ptrace_syscall_info call{};
-        if (passed_signal == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof(call), &call) > 0 &&
-            call.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesFolder(static_cast<long>(call.entry.nr)) && ++calls == n) {
-            kill(child, SIGKILL);
-            return Await(child);
+/// A child of the test's that runs `action` and stops at the calls that the test picks, so that the test can kill it
+/// there, as a power cut would, or hold it up while something else runs.
+class Traced {
+public:
+    explicit Traced(const std::function<int()>& action) : child(fork())
+    {
+        if (child == 0) {
+            ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            raise(SIGSTOP);
+            std::_Exit(action());
         }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     }
+    Traced(const Traced&) = delete;
+    Traced& operator=(const Traced&) = delete;
+    ~Traced() { Finish(); }
+
+    /// Runs the child until it starts its `n`th call that `picks` takes, and holds it there. False when it ended first.
+    bool StopAt(int n, const std::function<bool(const Call&)>& picks)
+    {
+        constexpr int syscall_stop = SIGTRAP | 0x80;
+        int passed_signal = 0;
+        for (int calls = 0; status == INT_MIN;) {
+            ptrace(PTRACE_SYSCALL, child, nullptr, passed_signal);
+            int stop = 0;
+            if (waitpid(child, &stop, 0) != child || !WIFSTOPPED(stop)) {
+                status = WIFEXITED(stop) ? WEXITSTATUS(stop) : -WTERMSIG(stop);
+                return false;
+            }
+            passed_signal = WSTOPSIG(stop) == syscall_stop ? 0 : WSTOPSIG(stop);
+            __ptrace_syscall_info call{};
+            if (passed_signal == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof(call), &call) > 0 &&
+                call.op == PTRACE_SYSCALL_INFO_ENTRY && picks(call.entry) && ++calls == n)
+                return true;
+        }
+        return false;
+    }
+
+    /// Lets the child go on, or kills it where it stands, and gives its exit status, or minus the signal that ended it.
+    int Finish(bool kill_it = false)
+    {
+        if (status != INT_MIN)
+            return status;
+        if (kill_it)
+            kill(child, SIGKILL);
+        else
+            ptrace(PTRACE_DETACH, child, nullptr, 0);
+        return status = Await(child);
+    }
+
+private:
+    pid_t child;
+    int status = INT_MIN;
+};
+
+bool AnyCall(const Call& /*started*/)
+{
+    return true;
+}
+
+bool Renames(const Call& started)
+{
+    const auto call = static_cast<long>(started.nr);
+#ifdef SYS_rename
+    if (call == SYS_rename)
+        return true;
+#endif
+    return call == SYS_renameat || call == SYS_renameat2;
+}
+
+/// The call where a packer waits for its turn: a lock that is waited for, not one that is only tried.
+bool WaitsForALock(const Call& started)
+{
+    return started.nr == SYS_flock && (started.args[1] & LOCK_NB) == 0;
 }
 
 struct PackerRun {
@@ -279,75 +373,100 @@ TEST_F(Pack, AFailedPackRemovesOnlyWhatItMade)
 TEST_F(Pack, PackersAtOnceLeaveOneWholeDisc)
 {
     const fs::path other = ScratchPath("other");
-    WriteHostFile(source / "big.bin", MakeNoise(2 << 20, 1));
-    WriteHostFile(other / "big.bin", MakeNoise(3 << 20, 2));
+    WriteHostFile(source / "big.bin", MakeNoise(20'000, 1));
+    WriteHostFile(other / "big.bin", MakeNoise(30'000, 2));
     WriteHostFile(other / "main.nut", "other");
     ASSERT_EQ(PackDisc(source, ScratchPath("ref/a")), std::nullopt);
     ASSERT_EQ(PackDisc(other, ScratchPath("ref/b")), std::nullopt);
+    // Under a parent that they may write and search but not read, as packers who are not root.
+    const fs::path parent = DiscPath().parent_path();
+    fs::permissions(parent, fs::perms::all);
+    for (const fs::path& folder : {parent, DiscPath()})
+        ASSERT_EQ(chown(folder.c_str(), geteuid() == 0 ? someone : geteuid(), same_group), 0);
 
-    // The user's own file beside the disc stays, and each packer moves its files in while the other waits.
-    for (const bool with_notes : {false, true})
-        for (const int offset : {0, 2, 20}) {
-            Files a = ReadFolder(ScratchPath("ref/a"));
-            Files b = ReadFolder(ScratchPath("ref/b"));
-            if (with_notes) {
-                WriteDiscFile("notes.txt", "mine");
-                a["notes.txt"] = b["notes.txt"] = "mine";
+    // The first is held up at each of its calls that adds, moves or removes a name, in turn, while the second runs
+    // as far as it can; the user's own file in the disc folder stays.
+    for (const mode_t parent_mode : {0755, 0300})
+        for (const bool with_notes : {false, true})
+            for (int n = 1;; ++n) {
+                Files a = ReadFolder(ScratchPath("ref/a"));
+                Files b = ReadFolder(ScratchPath("ref/b"));
+                fs::remove(DiscPath("notes.txt"));
+                if (with_notes) {
+                    WriteDiscFile("notes.txt", "mine");
+                    a["notes.txt"] = b["notes.txt"] = "mine";
+                }
+                ASSERT_EQ(chmod(parent.c_str(), parent_mode), 0);
+                Traced first([&] { return !BecomeSomeone() ? 2 : PackDisc(source, DiscPath()) ? 1 : 0; });
+                const bool held = first.StopAt(n, ChangesFolder);
+                Traced second([&] { return !BecomeSomeone() ? 2 : PackDisc(other, DiscPath()) ? 1 : 0; });
+                second.StopAt(1, WaitsForALock);
+                const int first_status = first.Finish();
+                const int second_status = second.Finish();
+                ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
+                const Files disc = ReadFolder(DiscPath());
+                const std::string where = "held at folder change " + std::to_string(n) + ", with notes " +
+                                          std::to_string(with_notes) + ", parent mode " +
+                                          (parent_mode == 0300 ? "0300" : "0755");
+                EXPECT_TRUE(disc == a || disc == b) << where;
+                EXPECT_EQ(first_status, 0) << where;
+                EXPECT_EQ(second_status, 0) << where;
+                EXPECT_EQ(CountLeftovers(DiscPath()), 0) << where;
+                if (!held)
+                    break;
+                ASSERT_LT(n, 100);
             }
-            const pid_t first = Fork([&] { return PackDisc(source, DiscPath()) ? 1 : 0; });
-            const pid_t second = Fork([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(offset));
-                return PackDisc(other, DiscPath()) ? 1 : 0;
-            });
-            const int first_status = Await(first);
-            const int second_status = Await(second);
-            const Files disc = ReadFolder(DiscPath());
-            EXPECT_TRUE(disc == a || disc == b) << offset << " ms apart, with notes: " << with_notes;
-            EXPECT_EQ(first_status, 0) << offset;
-            EXPECT_EQ(second_status, 0) << offset;
-            EXPECT_EQ(CountLeftovers(DiscPath()), 0) << offset;
-        }
 }
 
 TEST_F(Pack, AKilledPackLeavesTheOldDiscOrTheNewWhole)
 {
+    // Of another size, so that either index over the other's archive would be read rather than refused.
+    const Files newer_game = {{"main.nut", "newer"}, {"music/thème one.ogg", "OggS" + std::string(300, 'n')}};
     const fs::path newer = ScratchPath("newer");
-    WriteHostFile(newer / "main.nut", "newer");
-    ASSERT_EQ(PackDisc(source, ScratchPath("ref/old")), std::nullopt);
-    ASSERT_EQ(PackDisc(newer, ScratchPath("ref/new")), std::nullopt);
-    Files old_disc = ReadFolder(ScratchPath("ref/old"));
-    Files new_disc = ReadFolder(ScratchPath("ref/new"));
+    for (const auto& [name, content] : newer_game)
+        WriteHostFile(newer / name, content);
+    const struct {
+        fs::path folder;
+        const Files& files;
+    } games[] = {{source, game}, {newer, newer_game}};
+    const std::set<std::string> beside_disc = ListNames(DiscPath().parent_path());
+    struct stat folder_before {};
+    fs::create_directories(DiscPath());
+    ASSERT_EQ(stat(DiscPath().c_str(), &folder_before), 0);
 
-    // With a file of the user's beside them, the disc's files are moved in one by one: the old index goes first, so
-    // that a pack stopped between the moves leaves a disc that the program refuses for want of its index.
-    for (const bool with_notes : {false, true}) {
-        if (with_notes) {
-            WriteDiscFile("notes.txt", "mine");
-            old_disc["notes.txt"] = new_disc["notes.txt"] = "mine";
-        }
-        for (int n = 1;; ++n) {
-            if (ReadFolder(DiscPath()) != old_disc) {
-                ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << n;
+    // Killed as it starts each of its calls in turn, from old to new and back, with a file of the user's in the folder.
+    for (const bool with_notes : {false, true})
+        for (const auto& [from, to] : {std::pair{games[0], games[1]}, std::pair{games[1], games[0]}}) {
+            std::set<std::string> names = {"kestrova.idx", "kestrova.nac"};
+            if (with_notes) {
+                WriteDiscFile("notes.txt", "mine");
+                names.insert("notes.txt");
             }
-            const int status = KillAtFolderChange(n, [&] { return PackDisc(newer, DiscPath()) ? 1 : 0; });
-            const Files disc = ReadFolder(DiscPath());
-            const auto without_index = [](Files files) {
-                files.erase("kestrova.idx");
-                return files;
-            };
-            const bool refused = with_notes && (disc == without_index(old_disc) || disc == without_index(new_disc));
-            EXPECT_TRUE(disc == old_disc || disc == new_disc || refused)
-                << "killed at folder change " << n << ", with notes: " << with_notes;
-            EXPECT_LE(CountLeftovers(DiscPath()), 1) << n;
-            if (status != -SIGKILL) {
-                EXPECT_EQ(status, 0);
-                EXPECT_EQ(disc, new_disc);
-                break;
+            for (int n = 1;; ++n) {
+                // A later pack takes up what a killed one left, and leaves nothing beside the disc.
+                ASSERT_EQ(PackDisc(from.folder, DiscPath()), std::nullopt) << n;
+                ASSERT_EQ(ListNames(DiscPath()), names) << n;
+                ASSERT_EQ(ListNames(DiscPath().parent_path()), beside_disc) << n;
+                Traced packer([&] { return PackDisc(to.folder, DiscPath()) ? 1 : 0; });
+                const bool killed = packer.StopAt(n, AnyCall);
+                const int status = packer.Finish(killed);
+                const std::optional<Files> played = Play();
+                const std::string where = "killed at call " + std::to_string(n) + ", with notes " +
+                                          std::to_string(with_notes) + ", to " + to.folder.filename().string();
+                EXPECT_TRUE(!played || played == from.files || played == to.files) << where;
+                EXPECT_EQ(ReadDiscFile("notes.txt"), with_notes ? "mine" : "") << where;
+                struct stat folder {};
+                EXPECT_EQ(stat(DiscPath().c_str(), &folder), 0) << where;
+                EXPECT_EQ(folder.st_ino, folder_before.st_ino) << where;
+                if (!killed) {
+                    EXPECT_EQ(status, 0) << where;
+                    EXPECT_EQ(played, to.files) << where;
+                    EXPECT_EQ(ListNames(DiscPath()), names) << where;
+                    break;
+                }
+                ASSERT_LT(n, 10'000);
             }
-            ASSERT_LT(n, 100);
         }
-        EXPECT_EQ(CountLeftovers(DiscPath()), 0);
-    }
 }
 
 TEST_F(Pack, TheDiscFolderKeepsItsOwnerGroupAndMode)
@@ -379,6 +498,123 @@ TEST_F(Pack, TheDiscFolderKeepsItsOwnerGroupAndMode)
         EXPECT_EQ(status.st_gid, owner) << packer;
         EXPECT_EQ(status.st_mode & 07777, 02775u) << packer;
         EXPECT_EQ(CountLeftovers(DiscPath()), 0) << packer;
+    }
+}
+
+/// A disc folder of some kind, and the packer that packs into it.
+struct FolderKind {
+    const char* name;
+    bool needs_root;
+    bool as_someone;      ///< Packs as a user who is not root, who owns the disc folder and its parent.
+    mode_t mode;          ///< Of the disc folder while it packs.
+    mode_t parent_mode;   ///< Of its parent while it packs.
+    bool bind_mounted;    ///< The disc folder is a mount of itself.
+    bool from_inside;     ///< The packer works in the disc folder and names it ".".
+    bool parent_locked;   ///< A game whose saves are in the disc's parent holds its lock.
+    bool notes_meanwhile; ///< The user writes a file in the disc folder while it packs.
+    int status;
+    const char* says;
+};
+
+/// Prepares this child of the test's as `kind` says and packs `game` into `disc`, writing what it says to `errors`.
+int PackInChild(const FolderKind& kind, const fs::path& game, const fs::path& disc, int errors)
+{
+    constexpr unsigned hang = 20; ///< Seconds after which a pack is taken for held up.
+    alarm(hang);
+    constexpr int unprepared = 3;
+    if (kind.bind_mounted &&
+        (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+         mount(disc.c_str(), disc.c_str(), nullptr, MS_BIND, nullptr) != 0))
+        return unprepared;
+    if ((kind.from_inside && chdir(disc.c_str()) != 0) || (kind.as_someone && !BecomeSomeone()))
+        return unprepared;
+    const PackerRun run = RunPackerOn({game, kind.from_inside ? "." : disc.string()});
+    return write(errors, run.errors.data(), run.errors.size()) < 0 ? unprepared : run.status;
+}
+
+/// What was written to a pipe whose writing ends are all closed.
+std::string ReadAll(int pipe)
+{
+    std::string text;
+    char block[4096];
+    for (ssize_t size; (size = read(pipe, block, sizeof(block))) > 0;)
+        text.append(block, static_cast<std::size_t>(size));
+    return text;
+}
+
+TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
+{
+    const fs::path newer = ScratchPath("newer");
+    WriteHostFile(newer / "main.nut", "newer");
+    const Files new_game = {{"main.nut", "newer"}};
+    const fs::path parent = DiscPath().parent_path();
+    fs::permissions(parent, fs::perms::all);
+    const bool root = geteuid() == 0;
+    constexpr const char* mark = "user.kestrova.note";
+    const FolderKind cases[] = {
+        {"plain", false, false, 0755, 0777, false, false, false, false, 0, ""},
+        {"read-only, as a user", false, true, 0555, 0777, false, false, false, false, 1, "Permission denied"},
+        {"read-only, as root", true, false, 0555, 0777, false, false, false, false, 0, ""},
+        {"bind-mounted", true, false, 0755, 0777, true, false, false, false, 0, ""},
+        {"packed from inside", false, false, 0755, 0777, false, true, false, false, 0, ""},
+        {"parent unreadable, as a user", false, true, 0755, 0300, false, false, false, false, 0, ""},
+        {"saves in the parent", false, false, 0755, 0777, false, false, true, false, 0, ""},
+        {"notes written meanwhile", false, false, 0755, 0777, false, false, false, true, 0, ""},
+    };
+    for (const auto& test : cases) {
+        if (test.needs_root && !root) {
+            std::printf("skipped %s: only root can do it\n", test.name);
+            continue;
+        }
+        ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << test.name;
+        const Files old_disc = ReadFolder(DiscPath());
+        const uid_t owner = root && test.as_someone ? someone : geteuid();
+        for (const fs::path& folder : {parent, DiscPath()})
+            ASSERT_EQ(chown(folder.c_str(), owner, same_group), 0) << test.name;
+        const bool marked = setxattr(DiscPath().c_str(), mark, "mine", 4, 0) == 0;
+        const std::set<std::string> beside_disc = ListNames(parent);
+        struct stat before {};
+        ASSERT_EQ(stat(DiscPath().c_str(), &before), 0);
+        const int game_lock = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (test.parent_locked) {
+            ASSERT_EQ(flock(game_lock, LOCK_EX), 0) << test.name;
+        }
+        chmod(DiscPath().c_str(), test.mode);
+        chmod(parent.c_str(), test.parent_mode);
+
+        int said[2] = {-1, -1};
+        ASSERT_EQ(pipe(said), 0);
+        Traced packer([&] { return PackInChild(test, newer, DiscPath(), said[1]); });
+        close(said[1]);
+        if (test.notes_meanwhile) {
+            EXPECT_TRUE(packer.StopAt(1, Renames)) << test.name;
+            WriteDiscFile("notes.txt", "mine");
+        }
+        const int status = packer.Finish();
+        chmod(parent.c_str(), 0777);
+        close(game_lock);
+        const std::string errors = ReadAll(said[0]);
+        close(said[0]);
+
+        EXPECT_EQ(status, test.status) << test.name;
+        EXPECT_THAT(errors, HasSubstr(test.says)) << test.name;
+        EXPECT_EQ(Play(), status == 0 ? new_game : game) << test.name;
+        EXPECT_EQ(ListNames(parent), beside_disc) << test.name;
+        std::set<std::string> names = {"kestrova.idx", "kestrova.nac"};
+        if (test.notes_meanwhile)
+            names.insert("notes.txt");
+        EXPECT_EQ(ListNames(DiscPath()), names) << test.name;
+        if (status != 0) {
+            EXPECT_EQ(ReadFolder(DiscPath()), old_disc) << test.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(DiscPath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << test.name;
+        EXPECT_EQ(after.st_mode & 07777, test.mode) << test.name;
+        char note[4] = {};
+        EXPECT_TRUE(!marked || getxattr(DiscPath().c_str(), mark, note, sizeof(note)) == 4) << test.name;
+        chmod(DiscPath().c_str(), 0755);
+        fs::remove(DiscPath("notes.txt"));
     }
 }
 

@@ -5,7 +5,6 @@
 #include "pack/output_folder.h"
 #include "platform/dvd/dvd.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,17 +28,14 @@ using Failure = std::optional<std::string>;
 constexpr const char* archive_name = "kestrova.nac";
 constexpr const char* index_name = "kestrova.idx";
 constexpr const char* disc_names[] = {archive_name, index_name};
-/// Where an earlier packer wrote the disc's files before it moved them in.
-constexpr const char* old_draft_names[] = {"kestrova.nac.part", "kestrova.idx.part"};
-/// Where the old index waits while the disc's files are moved in one by one.
-constexpr const char* set_aside_name = "kestrova.idx.old";
-/// What a folder where a new disc is made may hold.
-constexpr const char* work_names[] = {archive_name, index_name, set_aside_name};
-/// The start of the name of a folder where a new disc is made. A packer keeps its folder locked as long as it lives.
-constexpr std::string_view work_prefix = ".kestrova-pack-";
-/// The rest of that name is so many of these.
-constexpr std::string_view work_letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t work_suffix_length = 8;
+/// Where the new files are written in the disc folder before they are put in place, and where the old index waits
+/// meanwhile. The names are fixed, so that what a stopped packer left is taken up by the next one, not piled up.
+constexpr const char* archive_draft = ".kestrova.nac.new";
+constexpr const char* index_draft = ".kestrova.idx.new";
+constexpr const char* index_set_aside = ".kestrova.idx.old";
+constexpr const char* draft_names[] = {archive_draft, index_draft, index_set_aside};
+/// The file in the disc folder that its packers lock to take turns.
+constexpr const char* turn_name = ".kestrova-pack";
 
 constexpr int compression_level = 9;
 /// The drive's units, so that reading an entry starts on an offset that it can address.
@@ -114,22 +109,21 @@ Failure AddFile(nArchive& archive, const fs::path& folder, const std::string& na
     return std::nullopt;
 }
 
-Failure WriteDrafts(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work,
-                    const fs::path& disc)
+Failure WriteDrafts(const fs::path& folder, const std::vector<std::string>& names, const fs::path& disc)
 {
-    OutputFolder output(work);
+    OutputFolder output(disc);
     const ntScopedValue<nIOBaseFS*> mount(nStream::default_fs, &output);
     nArchive archive;
     archive.field_alignment = field_alignment;
     archive.end_alignment = end_alignment;
-    if (!archive.CreateNew(archive_name))
+    if (!archive.CreateNew(archive_draft))
         return Complain(disc / archive_name, "cannot be created");
 
     for (const std::string& name : names) {
         if (Failure failure = AddFile(archive, folder, name))
             return failure;
     }
-    if (!archive.GetIndex().Save(index_name))
+    if (!archive.GetIndex().Save(index_draft))
         return Complain(disc / index_name, "cannot be written");
     if (!archive.Close())
         return Complain(disc / archive_name, "cannot be written");
@@ -158,259 +152,164 @@ private:
     int descriptor;
 };
 
-Descriptor OpenFolder(const fs::path& path)
+/// Makes the folders on the way to `disc`, and the disc folder itself, one by one. `made` gets those that were not
+/// there, the outermost first.
+Failure MakeFolders(const fs::path& disc, std::vector<fs::path>& made)
 {
-    return Descriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fs::path at;
+    for (const fs::path& part : disc) {
+        at /= part;
+        if (mkdir(at.c_str(), 0777) == 0)
+            made.push_back(at);
+        else if (errno != EEXIST)
+            return Complain(at, std::strerror(errno));
+    }
+    return std::nullopt;
 }
 
-/// Holds the packers of one folder off while it lives. A file system that has no such locks lets everyone through.
-class FolderLock {
+/// The disc folder, open for the calls that name files in it. A folder that may be searched but not read is still
+/// reached, though it then cannot be synced.
+Failure OpenDisc(const fs::path& disc, Descriptor& folder)
+{
+    folder = Descriptor(open(disc.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0 && errno == EACCES)
+        folder = Descriptor(open(disc.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0)
+        return std::nullopt;
+    if (errno == ENOTDIR)
+        return Complain(disc, "is no folder");
+    std::error_code error;
+    if (errno == ENOENT && fs::is_symlink(fs::symlink_status(disc, error)))
+        return Complain(disc, "is a link to nothing");
+    return Complain(disc, std::strerror(errno));
+}
+
+/// This packer's turn at one disc folder, for as long as it lives: the lock of a file of the packers' own in it, which
+/// no other program takes. The file is removed while still locked, so that nothing is left beside the disc; a packer
+/// that was waiting on it then finds it gone and takes the next one.
+class Turn {
 public:
-    explicit FolderLock(const fs::path& folder) : folder(OpenFolder(folder))
+    explicit Turn(int folder) : folder(folder) {}
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn()
     {
-        while (this->folder.Get() >= 0 && flock(this->folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
+        if (file.Get() >= 0)
+            unlinkat(folder, turn_name, 0);
+    }
+
+    /// Waits for the turn. Without the lock the packer does not go on, so what keeps it from the lock is the failure.
+    Failure Take(const fs::path& disc)
+    {
+        for (;;) {
+            Descriptor opened(openat(folder, turn_name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, turn_mode));
+            if (opened.Get() < 0 || !Wait(opened.Get()))
+                return Complain(disc, std::string("packers take turns by a lock on ") + turn_name +
+                                          " in the disc folder, which cannot be taken: " + std::strerror(errno));
+            if (StillNamed(opened.Get())) {
+                file = std::move(opened);
+                return std::nullopt;
+            }
         }
     }
 
 private:
-    Descriptor folder;
-};
-
-/// Removes a folder that a packer made, with the disc's files in it; whatever else it holds stays, and so does it.
-void RemoveWork(const fs::path& work)
-{
-    for (const char* name : work_names)
-        unlink((work / name).c_str());
-    rmdir(work.c_str());
-}
-
-/// Whether `name` is one that a packer gives the folders where it makes a disc.
-bool IsWorkName(std::string_view name)
-{
-    if (!name.starts_with(work_prefix))
-        return false;
-    name.remove_prefix(work_prefix.size());
-    return name.size() == work_suffix_length && name.find_first_not_of(work_letters) == std::string_view::npos;
-}
-
-/// Whether the open folder holds nothing but files of the names that a packer puts in it.
-bool HoldsOnlyWork(int folder)
-{
-    const int listed = dup(folder);
-    DIR* const listing = listed < 0 ? nullptr : fdopendir(listed);
-    if (!listing) {
-        if (listed >= 0)
-            close(listed);
-        return false;
-    }
-    bool only_work = true;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        struct stat status {};
-        if (name == "." || name == "..")
-            continue;
-        only_work = std::ranges::find(work_names, name) != std::end(work_names) &&
-                    fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
-        if (!only_work)
-            break;
-    }
-    closedir(listing);
-    return only_work;
-}
-
-/// Removes the folders in `place` that packers which are gone made and left. A folder of another name, a link, or one
-/// that holds anything a packer does not put there, is not one of theirs and stays as it is.
-void RemoveLeftovers(const fs::path& place)
-{
-    std::error_code error;
-    for (fs::directory_iterator walk(place, error); !error && walk != fs::end(walk); walk.increment(error)) {
-        const fs::path& work = walk->path();
-        if (!IsWorkName(work.filename().string()))
-            continue;
-        const Descriptor folder(open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (folder.Get() < 0 || flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !HoldsOnlyWork(folder.Get()))
-            continue;
-        for (const char* name : work_names)
-            unlinkat(folder.Get(), name, 0);
-        rmdir(work.c_str());
-    }
-}
-
-/// Where a disc goes, and what was made on the way there.
-struct Place {
-    fs::path spelled;           ///< As it was given, for messages.
-    fs::path parent;            ///< The folder that holds the disc, without links.
-    fs::path disc;              ///< `parent` and the disc's own name.
-    std::vector<fs::path> made; ///< The folders that this pack made, the outermost first.
-
-    /// The work is done inside the disc when the disc cannot be moved: it is the root or the top of a mount.
-    bool IsFixed() const
+    static bool Wait(int file)
     {
-        struct stat disc_status {};
-        struct stat parent_status {};
-        return disc == parent || (stat(disc.c_str(), &disc_status) == 0 && stat(parent.c_str(), &parent_status) == 0 &&
-                                  disc_status.st_dev != parent_status.st_dev);
+        int locked = 0;
+        while ((locked = flock(file, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        return locked == 0;
     }
+
+    /// Whether the locked file is still the one of that name, rather than one that the packer before removed.
+    bool StillNamed(int locked) const
+    {
+        struct stat held {};
+        struct stat named {};
+        return fstat(locked, &held) == 0 && fstatat(folder, turn_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    static constexpr mode_t turn_mode = 0644; ///< So that the disc's other packers may open it too.
+    int folder;                               ///< Owned by the caller, and open for longer than the turn.
+    Descriptor file;
 };
 
-/// Makes the folders on the way to `disc` as it is spelled, one by one, and finds the folder that will hold it.
-Failure FindPlace(const fs::path& disc, Place& place)
+/// Removes the files that a packer writes before it puts them in place, left by this one or by a stopped one.
+void RemoveDrafts(int folder)
 {
-    place.spelled = disc;
-    const fs::path named = disc.has_filename() ? disc : disc.parent_path();
-    fs::path at;
-    for (auto part = named.begin(); part != named.end(); ++part) {
-        at /= *part;
-        const bool last = std::next(part) == named.end();
-        if (last && *part != "." && *part != "..")
-            break;
-        if (mkdir(at.c_str(), 0777) == 0)
-            place.made.push_back(at);
-        else if (errno != EEXIST)
-            return Complain(at, std::strerror(errno));
-    }
-
-    std::error_code error;
-    const fs::file_status status = fs::status(named, error);
-    if (status.type() == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(named, error)))
-        return Complain(disc, "is a link to nothing");
-    if (status.type() != fs::file_type::not_found) {
-        if (!fs::is_directory(status))
-            return Complain(disc, "is no folder");
-        place.disc = fs::canonical(named, error);
-        place.parent = place.disc.parent_path();
-    } else {
-        place.parent = fs::canonical(named.has_parent_path() ? named.parent_path() : fs::path("."), error);
-        place.disc = place.parent / named.filename();
-    }
-    return error ? Failure(Complain(disc, error.message())) : std::nullopt;
+    for (const char* name : draft_names)
+        unlinkat(folder, name, 0);
 }
 
-/// A new folder of this packer's own in `place`, locked for as long as the packer lives.
-Failure MakeWork(const fs::path& place, fs::path& work, Descriptor& lock)
+/// So that a power cut after the files are in place cannot leave them empty or unnamed.
+bool Sync(int file)
 {
-    constexpr int tries = 100;
-    std::random_device seed;
-    std::minstd_rand random(seed());
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        std::string name(work_prefix);
-        for (std::size_t i = 0; i < work_suffix_length; ++i)
-            name += work_letters[random() % work_letters.size()];
-        work = place / name;
-        if (mkdir(work.c_str(), 0777) == 0) {
-            lock = OpenFolder(work);
-            if (lock.Get() >= 0 && flock(lock.Get(), LOCK_EX | LOCK_NB) == 0)
-                return std::nullopt;
-            const int failure = errno;
-            rmdir(work.c_str());
-            return Complain(work, std::strerror(failure));
-        }
-        if (errno != EEXIST)
-            return Complain(place, std::strerror(errno));
-    }
-    return Complain(place, "no free name for a new folder");
+    return fsync(file) == 0 || errno == EINVAL || errno == EBADF;
 }
 
-/// Whether the disc folder holds the files of a disc and nothing else, so that it may be exchanged for a new one.
-bool HoldsOnlyADisc(const fs::path& disc)
+Failure SyncDrafts(int folder, const fs::path& disc)
 {
-    std::error_code error;
-    for (fs::directory_iterator walk(disc, error); !error && walk != fs::end(walk); walk.increment(error)) {
-        const std::string name = walk->path().filename().string();
-        if ((name != archive_name && name != index_name) || walk->is_symlink(error) || !walk->is_regular_file(error))
-            return false;
+    for (const auto& [draft, name] : {std::pair{archive_draft, archive_name}, std::pair{index_draft, index_name}}) {
+        const Descriptor file(openat(folder, draft, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (file.Get() < 0 || !Sync(file.Get()))
+            return Complain(disc / name, std::string("cannot be written: ") + std::strerror(errno));
     }
-    // A process that works in the disc folder would be left in the old one.
-    struct stat disc_status {};
-    struct stat here {};
-    return !error && stat(disc.c_str(), &disc_status) == 0 && stat(".", &here) == 0 &&
-           (disc_status.st_dev != here.st_dev || disc_status.st_ino != here.st_ino);
-}
-
-/// So that a power cut after the disc is in place cannot leave it empty.
-void Flush(const fs::path& work)
-{
-    for (const char* name : disc_names) {
-        const Descriptor file(open((work / name).c_str(), O_RDONLY | O_CLOEXEC));
-        if (file.Get() >= 0)
-            fsync(file.Get());
-    }
-    const Descriptor folder = OpenFolder(work);
-    if (folder.Get() >= 0)
-        fsync(folder.Get());
-}
-
-/// Gives the new folder the owner, the group and the mode of the old one, so that the exchange changes the files and
-/// nothing else. False when it cannot: only a privileged packer can give a folder to another owner, or to a group
-/// that it is not in.
-bool TakeOver(const fs::path& work, const fs::path& disc)
-{
-    struct stat old {};
-    const Descriptor folder = OpenFolder(work);
-    return folder.Get() >= 0 && stat(disc.c_str(), &old) == 0 && fchown(folder.Get(), old.st_uid, old.st_gid) == 0 &&
-           fchmod(folder.Get(), old.st_mode & 07777) == 0;
-}
-
-/// Moves the files in one after the other, where the folders cannot be exchanged. The old index is set aside first,
-/// so that a pack stopped between the moves leaves a disc without an index, which the program refuses, and never
-/// the new archive with the old index, which it would read wrongly.
-Failure MoveIn(const fs::path& work, const Place& place)
-{
-    std::error_code error;
-    // Found out beforehand, or the archive would be replaced and its index not.
-    for (const char* name : disc_names) {
-        if (fs::is_directory(place.disc / name, error))
-            return Complain(place.spelled / name, "is a folder");
-    }
-    const fs::path index = place.disc / index_name;
-    const fs::path set_aside = work / set_aside_name;
-    const bool had_index = rename(index.c_str(), set_aside.c_str()) == 0;
-    if (!had_index && errno != ENOENT)
-        return Complain(place.spelled / index_name, std::strerror(errno));
-    if (rename((work / archive_name).c_str(), (place.disc / archive_name).c_str()) != 0) {
-        const int failure = errno;
-        if (had_index)
-            rename(set_aside.c_str(), index.c_str());
-        return Complain(place.spelled / archive_name, std::strerror(failure));
-    }
-    if (rename((work / index_name).c_str(), index.c_str()) != 0)
-        return Complain(place.spelled / index_name, std::strerror(errno));
     return std::nullopt;
 }
 
-/// Whether renameat2 refused for want of support, where a plain rename may still do.
-bool IsUnsupported(int error)
+/// Found out before anything is put in place, or the archive would be replaced and its index not.
+Failure FindFolderInTheWay(int folder, const fs::path& disc)
 {
-    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+    for (const char* name : disc_names) {
+        struct stat status {};
+        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+            return Complain(disc / name, "is a folder");
+    }
+    return std::nullopt;
 }
 
-/// Puts the new disc in place of the old one, or where there was none.
-Failure Publish(const fs::path& work, const Place& place, bool inside)
+/// Puts the new files in place of the old, one after the other. The old index is set aside first, so that a pack
+/// stopped before the end leaves a disc without an index, which the program refuses, and never the new archive with
+/// the old index, which it would read wrongly. Once the new archive is in, the old index is not put back.
+Failure PutInPlace(int folder, const fs::path& disc)
 {
-    Flush(work);
-    if (inside)
-        return MoveIn(work, place);
-    struct stat status {};
-    if (stat(place.disc.c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            return Complain(place.spelled, std::strerror(errno));
-        int moved = renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, place.disc.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && IsUnsupported(errno))
-            moved = rename(work.c_str(), place.disc.c_str());
-        return moved == 0 ? std::nullopt : Failure(Complain(place.spelled, std::strerror(errno)));
+    if (Failure failure = FindFolderInTheWay(folder, disc))
+        return failure;
+    const bool had_index = renameat(folder, index_name, folder, index_set_aside) == 0;
+    if (!had_index && errno != ENOENT)
+        return Complain(disc / index_name, std::strerror(errno));
+    if (renameat(folder, archive_draft, folder, archive_name) != 0) {
+        const int failure = errno;
+        if (had_index)
+            renameat(folder, index_set_aside, folder, index_name);
+        return Complain(disc / archive_name, std::strerror(failure));
     }
-    if (!S_ISDIR(status.st_mode))
-        return Complain(place.spelled, "is no folder");
+    if (renameat(folder, index_draft, folder, index_name) != 0)
+        return Complain(disc / index_name, std::strerror(errno));
+    if (!Sync(folder))
+        return Complain(disc, std::strerror(errno));
+    return std::nullopt;
+}
 
-    for (const char* name : old_draft_names)
-        unlink((place.disc / name).c_str());
-    if (HoldsOnlyADisc(place.disc) && TakeOver(work, place.disc)) {
-        if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, place.disc.c_str(), RENAME_EXCHANGE) == 0)
-            return std::nullopt;
-        if (!IsUnsupported(errno) && errno != EXDEV && errno != EBUSY)
-            return Complain(place.spelled, std::strerror(errno));
-    }
-    return MoveIn(work, place);
+/// Packs into a disc folder that is there, taking turns with the other packers of it.
+Failure PackInto(const fs::path& folder, const std::vector<std::string>& names, const fs::path& disc)
+{
+    Descriptor place;
+    if (Failure failure = OpenDisc(disc, place))
+        return failure;
+    Turn turn(place.Get());
+    if (Failure failure = turn.Take(disc))
+        return failure;
+    RemoveDrafts(place.Get());
+    Failure failure = WriteDrafts(folder, names, disc);
+    if (!failure)
+        failure = SyncDrafts(place.Get(), disc);
+    if (!failure)
+        failure = PutInPlace(place.Get(), disc);
+    RemoveDrafts(place.Get());
+    return failure;
 }
 
 } // namespace
@@ -423,39 +322,13 @@ std::optional<std::string> PackDisc(const fs::path& folder, const fs::path& disc
     if (IsWithin(disc, folder))
         return Complain(disc, "the disc cannot lie inside the folder that is packed");
 
-    Place place;
-    Failure failure = FindPlace(disc, place);
-    fs::path work;
-    Descriptor work_lock;
-    bool inside = false;
-    if (!failure) {
-        // Made and locked while no packer clears away what others left, so that none takes it for a leftover.
-        const FolderLock lock(place.parent);
-        RemoveLeftovers(place.parent);
-        std::error_code error;
-        const bool exists = fs::is_directory(place.disc, error);
-        if (exists)
-            RemoveLeftovers(place.disc);
-        inside = exists && place.IsFixed();
-        failure = MakeWork(inside ? place.disc : place.parent, work, work_lock);
-        if (failure && exists && !inside) {
-            inside = true;
-            failure = MakeWork(place.disc, work, work_lock);
-        }
-    }
+    std::vector<fs::path> made;
+    Failure failure = MakeFolders(disc, made);
     if (!failure)
-        failure = WriteDrafts(folder, names, work, disc);
-    if (!failure) {
-        const FolderLock lock(place.parent);
-        failure = Publish(work, place, inside);
-        // After an exchange the old disc is there, and after a failure the new one.
-        RemoveWork(work);
-    } else if (!work.empty()) {
-        RemoveWork(work);
-    }
+        failure = PackInto(folder, names, disc);
     if (failure) {
-        for (auto made = place.made.rbegin(); made != place.made.rend(); ++made)
-            rmdir(made->c_str());
+        for (auto folder_made = made.rbegin(); folder_made != made.rend(); ++folder_made)
+            rmdir(folder_made->c_str());
     }
     return failure;
 }

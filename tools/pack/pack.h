@@ -8,11 +8,10 @@
 /// files always give the same bytes. Returns what went wrong, if anything; `disc` is then as it was before, and so is
 /// every folder on the way to it.
 ///
-/// The new disc is written in a folder of its own beside `disc`. Where `disc` holds nothing but an older disc, and the
-/// new folder can be given its owner, group and mode, the two folders are exchanged in one step, so that a pack stopped
-/// at any moment leaves the old disc or the new one whole; otherwise the two files are moved in one after the other,
-/// the old index set aside first, so that a pack stopped between the moves leaves a disc without an index, which the
-/// program refuses. Packers beside one another take turns at that step, and each removes what others that were stopped
-/// had left.
+/// The disc folder stays the folder that it is: only its two files change, and nothing else in it is moved, read or
+/// removed. They are written beside the old ones under hidden names and put in place one after the other, the old
+/// index removed first, so that a pack stopped at any moment leaves the old disc whole, the new one whole, or a disc
+/// without its index, which the program refuses. Packers of one disc take turns by a lock of their own in its folder;
+/// one that cannot take it does not pack.
 [[nodiscard]] std::optional<std::string> PackDisc(const std::filesystem::path& folder,
                                                   const std::filesystem::path& disc);

@@ -372,9 +372,15 @@ TEST_F(Flash, AReplacedFileKeepsItsModeAndItsOwnersWhereTheyMayBeSet)
         return NANDOpen("save", &file, NandAccessWrite) == NandOk &&
                NANDWrite(&file, bytes.data(), bytes.size()) == std::ssize(bytes) && NANDClose(&file) == NandOk;
     };
+    // The last has the new file named at once, until the end of the test.
     const std::pair<const char*, std::function<bool(const std::string&)>> ways[] = {
         {"moved home", Save},
         {"written alone", write_alone},
+        {"written alone, named at once",
+         [&](const std::string& bytes) {
+             console::NameNewFilesAtOnce();
+             return write_alone(bytes);
+         }},
     };
     const bool root = geteuid() == 0;
     // Only root may give a file to another owner and group; others keep their own.
@@ -404,6 +410,34 @@ TEST_F(Flash, AReplacedFileKeepsItsModeAndItsOwnersWhereTheyMayBeSet)
             EXPECT_EQ(status.st_uid, owner);
             EXPECT_EQ(status.st_gid, group);
         }
+
+    // A user who is not root may give the file only to a group that they are in: the old owner goes, its group stays.
+    if (root) {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        PowerCycle();
+        ASSERT_EQ(NANDInit(), NandOk);
+        std::filesystem::permissions(FlashPath().parent_path(), std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        for (const char* folder : {"", "home", "tmp"})
+            ASSERT_EQ(lchown(FlashPath(folder).c_str(), nobody, nobody), 0) << folder;
+        for (const auto& [way, replace] : ways) {
+            SCOPED_TRACE(way);
+            WriteFlashFile("home/save", "old");
+            ASSERT_EQ(chmod(FlashPath("home/save").c_str(), 0664), 0);
+            ASSERT_EQ(chown(FlashPath("home/save").c_str(), 0, other_group), 0);
+            const auto replace_in_group = [&] {
+                const bool became = setgroups(1, &other_group) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+                std::_Exit(became && replace("newer") ? 0 : 1);
+            };
+            EXPECT_EXIT(replace_in_group(), testing::ExitedWithCode(0), "");
+            struct stat status = {};
+            ASSERT_EQ(stat(FlashPath("home/save").c_str(), &status), 0);
+            EXPECT_EQ(ReadFlashFile("home/save"), "newer");
+            EXPECT_EQ(status.st_mode & 07777, 0664u);
+            EXPECT_EQ(status.st_uid, nobody);
+            EXPECT_EQ(status.st_gid, other_group);
+        }
+    }
 
     // A new file gets the mode that the host gives a new file.
     const mode_t mask = umask(0);

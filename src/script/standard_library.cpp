@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -94,11 +95,6 @@ SQInteger ReadBlock(SQUserPointer file, SQUserPointer to, SQInteger size)
     return count != 0 ? SQInteger(count) : -1;
 }
 
-SQInteger WriteBlock(SQUserPointer file, SQUserPointer from, SQInteger size)
-{
-    return SQInteger(std::fwrite(from, 1, size, static_cast<FILE*>(file)));
-}
-
 /// Pushes the closure of a script file, compiled, or read as compiled code when it starts as that does. The text is
 /// bytes, or units of two bytes after a byte order mark; a mark of UTF-8 is skipped.
 SQRESULT LoadScript(SQVM* vm, FILE* file, const char* source, SQBool print_errors)
@@ -149,13 +145,61 @@ SQInteger LoadFromFlash(SQVM* vm)
     return SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
 }
 
-/// writeclosuretofile(path, closure), with a path inside the flash; gives the closure back.
+SQInteger AppendBlock(SQUserPointer bytes, SQUserPointer from, SQInteger size)
+{
+    static_cast<std::string*>(bytes)->append(static_cast<const char*>(from), size_t(size));
+    return size;
+}
+
+/// Opens the flash file at `path` to be written alone, so that it is replaced only once it is closed, making it first,
+/// empty, when it is not there. `*made` tells whether it was made here.
+NandResult OpenToReplace(const char* path, NANDFileInfo* file, bool* made)
+{
+    const NandResult opened = NANDOpen(path, file, NandAccessWrite);
+    *made = opened == NandNoSuchFile;
+    if (!*made)
+        return opened;
+    const NandResult created = NANDCreate(path, 0, 0);
+    *made = created == NandOk;
+    return *made ? NANDOpen(path, file, NandAccessWrite) : created;
+}
+
+/// Writes the file at the flash path whole, as a save is, or leaves it as it was: a file that was not there is not
+/// left either, and one that was keeps every byte.
+NandResult WriteWhole(const char* path, const std::string& bytes)
+{
+    NANDFileInfo file;
+    bool made = false;
+    NandResult result = OpenToReplace(path, &file, &made);
+    if (result == NandOk) {
+        const int32_t written = NANDWrite(&file, bytes.data(), uint32_t(bytes.size()));
+        const NandResult closed = NANDClose(&file);
+        result = written < 0 ? NandResult(written) : closed;
+    }
+    if (result != NandOk && made)
+        NANDDelete(path);
+    return result;
+}
+
+/// writeclosuretofile(path, closure), with a path inside the flash; gives the closure back. The file is written whole
+/// or not at all, so that a full flash leaves the old one as it was.
 SQInteger WriteClosureToFlash(SQVM* vm)
 {
-    return UseFlashFile(vm, "wb+", "cannot open the file", [vm](File file, const std::string& /*host_path*/) {
-        sq_push(vm, 3);
-        return SQ_SUCCEEDED(sq_writeclosure(vm, WriteBlock, file.get())) ? 1 : SQ_ERROR;
-    });
+    const SQChar* path = nullptr;
+    sq_getstring(vm, 2, &path);
+    if (!console::GetFlashHostPath(path))
+        return sq_throwerror(vm, "cannot open file");
+    // What the flash takes for no file, such as a folder, is refused without a word, as the opening of a file is.
+    if (console::IsOtherThanFlashFile(path))
+        return sq_throwerror(vm, "cannot open the file");
+    std::string bytes;
+    sq_push(vm, 3);
+    if (SQ_FAILED(sq_writeclosure(vm, AppendBlock, &bytes)))
+        return SQ_ERROR;
+    const NandResult result = bytes.size() > INT32_MAX ? NandIoError : WriteWhole(path, bytes);
+    if (result == NandOk)
+        return 1;
+    return sq_throwerror(vm, result == NandIoError ? "io error (write function failure)" : "cannot open the file");
 }
 
 /// Sets a function of the table or class on top of the stack; with `keep_old`, the function it replaces is its free

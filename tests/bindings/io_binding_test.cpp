@@ -1,12 +1,17 @@
 #include "foundation/nml/parser.h"
 #include "platform/input/controllers.h"
+#include "platform/nand/nand.h"
 #include "platform/os/time.h"
 #include "shell/input/interface.h"
 #include "support/bindings/binding_test.h"
 #include "support/foundation/log_capture.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <span>
 
@@ -333,6 +338,55 @@ TEST_F(IoApi, AShorterMetafileSavedOnTheFlashReplacesTheLongerOne)
                              std::to_string(nMetaParser::max_expansion) + " byte(s) that one load may read."))
         << log.GetText();
     EXPECT_TRUE(log.Contains("Failed to include external NML file 'disc:pipe' from file 'disc:piped.nml'."));
+}
+
+TEST_F(IoApi, AClosureIsWrittenToTheFlashWholeOrNotAtAll)
+{
+    // The child must share this flash, so it is forked and not run afresh.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // A write beyond this many bytes fails as on a full medium.
+    constexpr rlim_t medium_size = 4096;
+    const std::string write_longer =
+        "return writeclosuretofile(\"a.nut\", @() \"" + std::string(2 * medium_size, 'n') + "\") ? \"written\" : null";
+    const auto fill_medium_and_write = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {medium_size, medium_size};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string result = runner.Run(write_longer);
+        std::fprintf(stderr, "%s\n", result.c_str());
+        std::_Exit(result.starts_with("error:") ? 2 : 0);
+    };
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an old file" : "a new file");
+        std::filesystem::remove_all(FlashPath("home"));
+        std::filesystem::create_directories(FlashPath("home"));
+        if (existed)
+            runner.Run(R"(writeclosuretofile("a.nut", @() "old"))");
+        const std::string old = existed ? ReadFlashFile("home/a.nut") : "";
+        const auto expect_old = [&] {
+            EXPECT_EQ(std::filesystem::exists(FlashPath("home/a.nut")), existed);
+            EXPECT_TRUE(!existed || ReadFlashFile("home/a.nut") == old);
+            EXPECT_EQ(runner.Eval(R"(loadfile("a.nut")())"), existed ? "old" : "error: cannot open the file");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FlashPath("home")), {}), existed ? 1 : 0);
+        };
+
+        EXPECT_EXIT(fill_medium_and_write(), testing::ExitedWithCode(2), "error: ");
+        expect_old();
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(testing::Message() << "call " << call);
+            const int calls_before = console::GetFlashCallCount();
+            console::FailFlashCall(call);
+            const std::string result = runner.Run(write_longer);
+            console::FailFlashCall(0);
+            if (console::GetFlashCallCount() - calls_before < call) {
+                EXPECT_EQ(result, "written");
+                break;
+            }
+            EXPECT_TRUE(result.starts_with("error: ")) << result;
+            expect_old();
+        }
+        EXPECT_EQ(runner.Eval(R"(loadfile("a.nut")().len())"), std::to_string(2 * medium_size));
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "support/shell/shell_test.h"
 #include "texture/tpl.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 /// How a script leaves the game. Its machine is abandoned in the middle of a call, so it can never be closed.
@@ -84,6 +87,36 @@ TEST_F(WiiApi, ASaveThatIsRefusedWritesNothingAndRaisesNoError)
         {"SaveWith(long, 1)", "[true, WII_ERR_NONE]"},
         {"MetafileGetRoots(WiiSaveGetMetafile(1)).map(MetatagGetName)", "[Best]"},
     });
+}
+
+TEST_F(WiiApi, FilesThatASaveReplacesKeepTheModeAndGroupThatThePlayerGaveThem)
+{
+    runner.Run(R"(WiiSetGameTitle("Test"); WiiSaveInit(1, 1024, 1)
+        options <- MetafileNew(); MetafileAddRoot(options, "SaveSlotsForPlayers")
+        WiiSaveSetMetafile(options, 0); WiiSaveSave())");
+    WriteFlashFile("home/options.nml", "");
+    // Only root may give a file to a group that it is not in.
+    const gid_t group = geteuid() == 0 ? 5432 : getegid();
+    const struct {
+        const char* file;
+        const char* save;
+    } cases[] = {
+        {"home/savefile.dat", "WiiSaveSave()"},
+        {"home/options.nml", R"(MetafileSave(options, "nand:options.nml"))"},
+    };
+    for (const auto& [file, save] : cases) {
+        SCOPED_TRACE(file);
+        const std::string path = FlashPath(file);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        ASSERT_EQ(chown(path.c_str(), geteuid(), group), 0);
+        runner.Run(save);
+        struct stat status = {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(status.st_gid, group);
+        EXPECT_EQ(runner.Eval("WiiGetLastErrorStrId()"), "WII_ERR_NONE");
+    }
+    EXPECT_EQ(ReadFlashFile("home/options.nml"), "<NML=1.0>\n<SaveSlotsForPlayers>\n");
 }
 
 /// The lines with which the script reference has a game recover from a damaged save; empty when it has none.

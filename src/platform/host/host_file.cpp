@@ -92,10 +92,21 @@ bool HostFile::Open(const std::string& path, int flags, Kinds kinds)
 
 namespace {
 
-/// Gives the new file `descriptor` the permissions of `model`, or leaves `errno` set.
+/// Gives the file `descriptor` the owner and group of `model`, or the group alone where the host lets this process set
+/// no other owner, as it lets a user give a file only to a group that they are in; else they stay as they are.
+void TakeOwners(int descriptor, const struct stat& model)
+{
+    constexpr uid_t same_owner = static_cast<uid_t>(-1);
+    if (fchown(descriptor, model.st_uid, model.st_gid) != 0)
+        fchown(descriptor, same_owner, model.st_gid);
+}
+
+/// Gives the file `descriptor` the owners, as far as it may, and the permissions of `model`, or leaves `errno` set.
+/// The permissions come last, as a change of owner drops the set-user and set-group bits.
 bool TakePermissions(int descriptor, const struct stat& model)
 {
     constexpr mode_t permission_bits = 07777;
+    TakeOwners(descriptor, model);
     return fchmod(descriptor, model.st_mode & permission_bits) == 0;
 }
 
@@ -136,6 +147,14 @@ bool HostFile::CreateUnnamed(const std::string& folder, const HostFile& model)
     Close();
     errno = error;
     return false;
+}
+
+bool HostFile::TakePermissionsOf(const std::string& path) const
+{
+    struct stat status = {};
+    if (lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT;
+    return !S_ISREG(status.st_mode) || TakePermissions(descriptor, status);
 }
 
 bool HostFile::Link(const std::string& path) const

@@ -39,11 +39,15 @@ public:
     /// `flags` are those of open(2).
     bool Open(const std::string& path, int flags, Kinds kinds = Kinds::Regular);
     /// Creates a new file to write, named `*path` with its last six characters, which must be 'X', made unique, and
-    /// gives it the permissions of `model`. `*path` then holds its name.
+    /// gives it the permissions of `model`, and its owner and group as far as the host lets this process set them.
+    /// `*path` then holds its name.
     bool CreateUnique(std::string* path, const HostFile& model);
     /// Creates a new file to write in `folder` that has no name, so that closing it leaves nothing, with the
-    /// permissions of `model`. False where the host cannot make such a file there.
+    /// permissions, owner and group of `model`, as CreateUnique. False where the host cannot make such a file there.
     bool CreateUnnamed(const std::string& folder, const HostFile& model);
+    /// Gives the file the permissions of the regular file at `path`, and its owner and group as far as the host lets
+    /// this process set them. Nothing changes when the path is no such file, a link for one.
+    bool TakePermissionsOf(const std::string& path) const;
     /// Gives a file that CreateUnnamed made the name `path`, in that same folder. Fails with EEXIST when the name is
     /// taken, and for good once the file has had a name.
     bool Link(const std::string& path) const;

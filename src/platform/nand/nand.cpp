@@ -612,7 +612,8 @@ NandResult NANDMove(const char* path, const char* directory)
     const auto source = GetFlashHostPath(path);
     if (!source)
         return NandNoSuchFile;
-    if (!SyncPath(*source, O_RDONLY))
+    HostFile moved;
+    if (!moved.Open(*source, O_RDONLY))
         return FromHostError("move", *source);
 
     const auto folder_path = GetFlashHostPath(directory);
@@ -622,6 +623,9 @@ NandResult NANDMove(const char* path, const char* directory)
     if (!folder.Open(*folder_path, O_RDONLY | O_DIRECTORY))
         return Report(NandAccessDenied, "move a file into", *folder_path, std::strerror(errno));
     const std::string target = *folder_path + source->substr(source->rfind('/'));
+    // A file that the player made private, or gave to a group, stays so once it is replaced.
+    if (!moved.TakePermissionsOf(target) || !moved.Sync() || !moved.Close())
+        return FromHostError("move", *source);
     return ToResult(std::rename(source->c_str(), target.c_str()) == 0 && folder.Sync(), "replace", target);
 }
 

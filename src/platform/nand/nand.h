@@ -64,7 +64,8 @@ NandResult NANDInit();
 /// cannot address. `access` holds NandAccess bits: opened to write alone, what is written goes to a new file beside it,
 /// which replaces it in one step when it is closed, so that until then, and for ever when a write fails, is never done
 /// or the program is killed, the file keeps what it held; reading and writing together writes in the file itself and
-/// keeps the rest. The new file has no name until the close where the host allows it, so that a kill leaves nothing;
+/// keeps the rest. The new file takes the old one's mode, and its owner and group as far as the host lets this process
+/// set them. It has no name until the close where the host allows it, so that a kill leaves nothing;
 /// else, and for the moment of the close between its naming and the replacing, it bears flash_unfinished_mark.
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access);
 
@@ -85,7 +86,8 @@ NandResult NANDCreate(const char* path, uint8_t permissions, uint8_t attributes)
 /// A link is deleted itself, not what it leads to.
 NandResult NANDDelete(const char* path);
 
-/// Moves a file into `directory`. A file of that name there is replaced in one step that survives a power cut.
+/// Moves a file into `directory`. A file of that name there is replaced in one step that survives a power cut, and the
+/// moved file takes its mode, and its owner and group as far as the host lets this process set them.
 NandResult NANDMove(const char* path, const char* directory);
 
 /// The absolute path of the title's home on the flash, without a final '/'.

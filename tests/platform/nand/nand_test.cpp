@@ -390,6 +390,89 @@ TEST_F(Flash, WritingAloneReplacesTheFileOnceItWrites)
             }
 }
 
+TEST_F(Flash, AReplacedFileKeepsItsModeAndItsOwnersWhereTheyMayBeSet)
+{
+    const auto write_alone = [this](const std::string& bytes) {
+        return NANDOpen("save", &file, NandAccessWrite) == NandOk &&
+               NANDWrite(&file, bytes.data(), bytes.size()) == std::ssize(bytes) && NANDClose(&file) == NandOk;
+    };
+    // The last has the new file named at once, until the end of the test.
+    const std::pair<const char*, std::function<bool(const std::string&)>> ways[] = {
+        {"moved home", Save},
+        {"written alone", write_alone},
+        {"written alone, named at once",
+         [&](const std::string& bytes) {
+             console::NameNewFilesAtOnce();
+             return write_alone(bytes);
+         }},
+    };
+    const bool root = geteuid() == 0;
+    // Only root may give a file to another owner and group; others keep their own.
+    const uid_t other_owner = root ? 4321 : geteuid();
+    const gid_t other_group = root ? 5432 : getegid();
+    const struct {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    } olds[] = {
+        {0600, geteuid(), getegid()},
+        {0640, other_owner, other_group},
+        {0751, geteuid(), other_group},
+    };
+    for (const auto& [way, replace] : ways)
+        for (const auto& [mode, owner, group] : olds) {
+            SCOPED_TRACE(testing::Message()
+                         << way << " " << std::oct << mode << std::dec << " " << owner << ":" << group);
+            WriteFlashFile("home/save", "old");
+            ASSERT_EQ(chmod(FlashPath("home/save").c_str(), mode), 0);
+            ASSERT_EQ(chown(FlashPath("home/save").c_str(), owner, group), 0);
+            EXPECT_TRUE(replace("newer"));
+            struct stat status = {};
+            ASSERT_EQ(stat(FlashPath("home/save").c_str(), &status), 0);
+            EXPECT_EQ(ReadFlashFile("home/save"), "newer");
+            EXPECT_EQ(status.st_mode & 07777, mode);
+            EXPECT_EQ(status.st_uid, owner);
+            EXPECT_EQ(status.st_gid, group);
+        }
+
+    // A user who is not root may give the file only to a group that they are in: the old owner goes, its group stays.
+    if (root) {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        PowerCycle();
+        ASSERT_EQ(NANDInit(), NandOk);
+        std::filesystem::permissions(FlashPath().parent_path(), std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        for (const char* folder : {"", "home", "tmp"})
+            ASSERT_EQ(lchown(FlashPath(folder).c_str(), nobody, nobody), 0) << folder;
+        for (const auto& [way, replace] : ways) {
+            SCOPED_TRACE(way);
+            WriteFlashFile("home/save", "old");
+            ASSERT_EQ(chmod(FlashPath("home/save").c_str(), 0664), 0);
+            ASSERT_EQ(chown(FlashPath("home/save").c_str(), 0, other_group), 0);
+            const auto replace_in_group = [&] {
+                const bool became = setgroups(1, &other_group) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+                std::_Exit(became && replace("newer") ? 0 : 1);
+            };
+            EXPECT_EXIT(replace_in_group(), testing::ExitedWithCode(0), "");
+            struct stat status = {};
+            ASSERT_EQ(stat(FlashPath("home/save").c_str(), &status), 0);
+            EXPECT_EQ(ReadFlashFile("home/save"), "newer");
+            EXPECT_EQ(status.st_mode & 07777, 0664u);
+            EXPECT_EQ(status.st_uid, nobody);
+            EXPECT_EQ(status.st_gid, other_group);
+        }
+    }
+
+    // A new file gets the mode that the host gives a new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::filesystem::remove(FlashPath("home/save"));
+    ASSERT_TRUE(Save("new"));
+    struct stat status = {};
+    ASSERT_EQ(stat(FlashPath("home/save").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+}
+
 TEST_F(Flash, AWriteCutShortLeavesAFileWrittenAloneAsItWas)
 {
     // The child must share this flash, so it is forked and not run afresh.

@@ -124,16 +124,24 @@ NandResult ToResult(bool succeeded, const char* action, const std::string& host_
     return succeeded ? NandOk : FromHostError(action, host_path);
 }
 
-/// What is at the host path when it is there but is no file that the console can hold: no regular file, such as a
-/// folder or a pipe, or one of 4 GiB or more, whose length the console cannot address; nothing otherwise.
+/// What is at the host path when it is there but is no regular file, such as a folder or a pipe; nothing otherwise. A
+/// regular file of any length is one, as the C library's files may be.
+std::optional<const char*> DescribeOtherThanRegularFile(const std::string& host_path, struct stat* status)
+{
+    if (stat(host_path.c_str(), status) != 0 || S_ISREG(status->st_mode))
+        return std::nullopt;
+    return S_ISDIR(status->st_mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
+/// What is at the host path when it is there but is no file that the console can hold: no regular file, or one of
+/// 4 GiB or more, whose length the console cannot address; nothing otherwise.
 std::optional<const char*> DescribeOtherThanFile(const std::string& host_path)
 {
     struct stat status = {};
-    if (stat(host_path.c_str(), &status) != 0)
-        return std::nullopt;
-    if (S_ISREG(status.st_mode))
-        return std::cmp_greater(status.st_size, UINT32_MAX) ? std::optional("4 GiB or larger") : std::nullopt;
-    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    if (const auto other = DescribeOtherThanRegularFile(host_path, &status))
+        return other;
+    return S_ISREG(status.st_mode) && std::cmp_greater(status.st_size, UINT32_MAX) ? std::optional("4 GiB or larger")
+                                                                                   : std::nullopt;
 }
 
 /// What is there but is no file is no file to the console, which would otherwise stop on it; the host is still told
@@ -704,11 +712,12 @@ int GetFlashCallCount()
     return faults.calls;
 }
 
-std::FILE* OpenFlashFile(std::string_view path, const std::string& host_path, const char* mode)
+std::FILE* OpenFlashFile(const std::string& host_path, const char* mode)
 {
     const std::optional<int> flags = ToStreamOpenFlags(mode);
     HostFile opened;
-    if (!flags || IsOtherThanFlashFile(path) || !opened.Open(host_path, *flags))
+    struct stat status = {};
+    if (!flags || DescribeOtherThanRegularFile(host_path, &status) || !opened.Open(host_path, *flags))
         return nullptr;
     const int descriptor = opened.Release();
     // The file reads and writes as one that fopen opened.

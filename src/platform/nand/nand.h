@@ -137,11 +137,11 @@ void LimitFlash(uint32_t free_blocks, uint32_t free_files);
 /// The number of flash calls since power-on.
 int GetFlashCallCount();
 
-/// Opens the file at the flash path, whose host path GetFlashHostPath gave, for the C library, as fopen does with
-/// `mode`. What the flash takes for no file, such as a folder, a pipe or a device, is none: it is looked at before
-/// anything is opened, so that no pipe or device is, and what the opening finds is looked at again, in case something
-/// else took the file's place meanwhile; nothing waits. Null when there is no such file or the mode is refused.
-std::FILE* OpenFlashFile(std::string_view path, const std::string& host_path, const char* mode);
+/// Opens the file at a host path that GetFlashHostPath gave, for the C library, as fopen does with `mode`. Every
+/// regular file opens, whatever its length; a folder, a pipe or a device is none: it is looked at before anything is
+/// opened, so that no pipe or device is, and what the opening finds is looked at again, in case something else took the
+/// file's place meanwhile; nothing waits. Null when there is no such file or the mode is refused.
+std::FILE* OpenFlashFile(const std::string& host_path, const char* mode);
 
 /// Whether something is at the flash path that NANDOpen takes for no file, such as a folder or a pipe. Unlike the
 /// opening, this says nothing on stderr, and it is no flash call.

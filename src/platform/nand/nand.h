@@ -106,7 +106,8 @@ inline constexpr const char* flash_unfinished_mark = "user.kestrova.unfinished";
 
 /// Has this program alone use the flash until power-off or its end, however it ends, a kill too: the root folder is
 /// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, anywhere in the flash but
-/// through no link, the regular files whose flash_unfinished_mark names them: only a write that never finished
+/// through no link and on the root's own file system alone (a folder of another one, mounted there, is passed by
+/// unopened), the regular files whose flash_unfinished_mark names them: only a write that never finished
 /// leaves one, and nothing else needs it. Nothing else is removed, whatever its name; a host without extended
 /// attributes has nothing removed. False, and nothing removed, when another program has the flash. A root that
 /// cannot be opened or locked for another reason is said on stderr and has nothing removed either. A restart hands the

@@ -216,6 +216,42 @@ TEST_F(Flash, ClaimingPassesByAFolderOfAnotherFileSystem)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A folder that the start cannot open, here for want of descriptors deep down, is passed by, and the walk goes on with
+// the others, in whatever order the host lists them.
+TEST_F(Flash, ClaimingPassesByWhatItCannotOpenAndGoesOn)
+{
+    constexpr int siblings = 12;
+    constexpr int depth = 16;
+    std::string deep = "home/deep";
+    for (int level = 0; level < depth; ++level)
+        deep += "/d";
+    std::filesystem::create_directories(FlashPath(deep));
+    std::vector<std::string> copies;
+    for (int sibling = 0; sibling < siblings; ++sibling) {
+        const std::string name = ".s" + std::to_string(sibling) + ".Ab12Cd";
+        copies.push_back("home/folder" + std::to_string(sibling) + "/" + name);
+        WriteFlashFile(copies.back(), "x");
+        if (!SetMark(FlashPath(copies.back()), name))
+            GTEST_SKIP() << "The host's file system has no user extended attributes.";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        // Room for the lock, the walk down to the folders of `home` and a few more levels, not for `deep` whole.
+        constexpr int spare_descriptors = 6;
+        const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+        const rlimit limit = {rlim_t(open_now + spare_descriptors), rlim_t(open_now + spare_descriptors)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        const bool claimed = console::ClaimFlash();
+        const bool all_removed = std::none_of(copies.begin(), copies.end(), [this](const std::string& copy) {
+            return std::filesystem::exists(FlashPath(copy));
+        });
+        std::_Exit(claimed && all_removed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLetsGo)
 {
     const auto lock_from_outside = [this] {

@@ -52,7 +52,7 @@ SQInteger UseFlashFile(SQVM* vm, const char* mode, const char* missing, const Us
     const std::optional<std::string> host_path = console::GetFlashHostPath(path);
     if (!host_path)
         return sq_throwerror(vm, "cannot open file");
-    File file(console::OpenFlashFile(path, *host_path, mode));
+    File file(console::OpenFlashFile(*host_path, mode));
     if (!file)
         return sq_throwerror(vm, missing);
     return use(std::move(file), *host_path);

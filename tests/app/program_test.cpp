@@ -22,6 +22,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 /// Limits the size of the files that this process, and the programs it starts, write while it lives. A write that would
 /// pass the limit fails.
@@ -358,8 +359,9 @@ TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 }
 
 // A save that is there but is no file, such as a folder or a pipe, or one too long for the console to address, is as
-// though there were none: the game goes on. The script's own ways to the flash find no file there either, without a
-// word and without waiting on a pipe, and they write nothing over it.
+// though there were none: the game goes on. The script's own ways to the flash find no folder or pipe there either,
+// without a word and without waiting on a pipe, and they write nothing over it; the C library's files have no limit of
+// length, so those ways open a long file as any other.
 TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
 {
     PutProject(R"(
@@ -380,16 +382,24 @@ TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
     std::filesystem::remove(save);
     const std::vector<std::string> reads(missing.begin(), missing.begin() + 5);
 
-    const std::pair<std::function<void(const std::string&)>, const char*> saves[] = {
-        {[](const std::string& path) { std::filesystem::create_directories(path); }, "Is a directory"},
-        {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file"},
+    const std::string long_length = std::to_string(std::uintmax_t{UINT32_MAX} + 1);
+    const std::vector<std::string> long_save = {"false",    long_length, long_length, "(function : 0x",
+                                                "(null : ", "written",   "written",   "written"};
+    struct Save {
+        std::function<void(const std::string&)> make;
+        const char* cause;
+        bool scripts_open_it;
+    };
+    const Save saves[] = {
+        {[](const std::string& path) { std::filesystem::create_directories(path); }, "Is a directory", false},
+        {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file", false},
         {[](const std::string& path) {
              WriteHostFile(path, "");
              std::filesystem::resize_file(path, std::uintmax_t{UINT32_MAX} + 1);
          },
-         "4 GiB or larger"},
+         "4 GiB or larger", true},
     };
-    for (const auto& [make, cause] : saves) {
+    for (const auto& [make, cause, scripts_open_it] : saves) {
         std::filesystem::remove_all(GetPath("flash"));
         std::filesystem::create_directories(GetSavePath(""));
         make(save);
@@ -403,6 +413,11 @@ TEST_F(ProgramTest, ASaveThatIsNoFileIsNoSaveAndTheHostsCauseIsNamed)
             << outcome.errors;
         const std::vector<std::string> printed = outcome.GetPrinted();
         EXPECT_EQ(printed.size(), missing.size()) << outcome.errors;
+        if (scripts_open_it) {
+            for (std::size_t line = 0; line < std::min(printed.size(), long_save.size()); ++line)
+                EXPECT_THAT(printed[line], StartsWith(long_save[line])) << cause;
+            continue;
+        }
         EXPECT_EQ(std::vector(printed.begin(), printed.begin() + std::min(printed.size(), reads.size())), reads)
             << cause;
         for (std::size_t write = reads.size(); write < printed.size(); ++write)

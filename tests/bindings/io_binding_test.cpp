@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <csignal>
 #include <cstdio>
@@ -387,6 +388,31 @@ TEST_F(IoApi, AClosureIsWrittenToTheFlashWholeOrNotAtAll)
         }
         EXPECT_EQ(runner.Eval(R"(loadfile("a.nut")().len())"), std::to_string(2 * medium_size));
     }
+}
+
+// Squirrel's file opens every regular file of the flash, whatever its length, but no folder, pipe or device, and
+// nothing waits on a pipe.
+TEST_F(IoApi, FileOpensEveryRegularFileAndNothingElse)
+{
+    std::filesystem::create_directories(FlashPath("home"));
+    ASSERT_EQ(runner.Run(R"(local f = file("big.bin", "wb"); f.seek(4294967295); f.writen('b', 'b'); f.close())"),
+              "null");
+    ASSERT_EQ(std::filesystem::file_size(FlashPath("home/big.bin")), std::uintmax_t{1} << 32);
+    std::filesystem::create_directory(FlashPath("home/folder"));
+    ASSERT_EQ(mkfifo(FlashPath("home/pipe").c_str(), 0666), 0);
+    std::vector<std::string> refused = {"folder", "pipe"};
+    if (mknod(FlashPath("home/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        refused.push_back("null");
+    Expect({
+        {R"(local f = file("big.bin", "rb"); f.seek(-1, 'e'); return [f.len(), f.readn('b')])", "[4294967296, 98]"},
+        {R"(local f = file("big.bin", "ab"); f.writen('c', 'b'); return f.len())", "4294967297"},
+        {R"(local f = file("big.bin", "wb"); return f.len())", "0"},
+    });
+    for (const std::string& name : refused)
+        for (const char* mode : {"rb", "ab", "wb", "r+"})
+            EXPECT_EQ(runner.Run("return file(\"" + name + "\", \"" + mode + "\")"), "error: cannot open file")
+                << name << " " << mode;
+    EXPECT_TRUE(std::filesystem::is_fifo(FlashPath("home/pipe")));
 }
 
 } // namespace

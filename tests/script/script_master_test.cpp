@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace std::string_literals;
+
 namespace {
 
 /// What a script's integer arithmetic gives: the 64-bit two's-complement result, computed here without overflow.
@@ -155,6 +157,39 @@ TEST_F(ScriptMaster, ScriptsReachNoCommandAndNoFileOutsideTheFlash)
                                    "rename(\"note\", p)", "writeclosuretofile(p, @() 0)"})
             EXPECT_EQ(runner.Run("local p = \"" + path + "\"; " + attack).substr(0, 6), "error:") << attack;
     EXPECT_EQ(ReadHostFile(outside), "return 1");
+}
+
+/// The text in units of two bytes, the high byte first or last.
+std::string ToUnits(std::string_view text, bool high_first)
+{
+    std::string units;
+    for (const char c : text)
+        units += high_first ? std::string{'\0', c} : std::string{c, '\0'};
+    return units;
+}
+
+// A script file on the flash is bytes, or units of two bytes in either order after a byte order mark, which a byte
+// left over ends; the mark of UTF-8 is skipped.
+TEST_F(ScriptMaster, AScriptFileIsReadInTheUnitsThatItsMarkNames)
+{
+    NANDInit();
+    const std::string script = "return [0x1234, \"ab\"]";
+    const std::string result = "[4660, ab]";
+    const std::pair<std::string, std::string> files[] = {
+        {script, result},
+        {"\xEF\xBB\xBF" + script, result},
+        {"\xFF\xFE" + ToUnits(script, false), result},
+        {"\xFE\xFF" + ToUnits(script, true), result},
+        {"\xFF\xFE" + ToUnits(script, false) + "\n", result},
+        {"\xFE\xFF" + ToUnits(script, true) + "\0"s, result},
+        {"\xFF\xFE", "null"},
+        {"\xFE\xFF", "null"},
+    };
+    for (const auto& [bytes, loaded] : files) {
+        WriteFlashFile("home/s.nut", bytes);
+        EXPECT_EQ(runner.Eval(R"(loadfile("s.nut")())"), loaded) << testing::PrintToString(bytes);
+        EXPECT_EQ(runner.Eval(R"(dofile("s.nut"))"), loaded) << testing::PrintToString(bytes);
+    }
 }
 
 } // namespace

@@ -17,6 +17,10 @@ system, whose paths all lie on the console's flash), the root table holds everyt
 | `g_dt_frame`, `g_raw_dt_frame` | the length of the last frame in seconds, with and without the clock's scale |
 | `g_clock`, `g_clock_fq` | the engine's clock in ticks, and the ticks in a second |
 
+The io library's `file` writes in the file itself, as C's stdio does: a kill or a full flash in the middle leaves the
+file cut, and a close that fails says nothing. What must survive is written with `MetafileSave` to a `nand:` path or
+with `WiiSaveSave`, which keep the old file whole until the new one is.
+
 ## Conventions
 
 **Arguments** must match in number and type, or the call is a script error, and an uncaught error stops the game.
@@ -91,7 +95,7 @@ error screen. While one is pending, any later error, of either kind, is dropped.
 | id | raised when | the game |
 |---|---|---|
 | `WII_ERR_NONE` | nothing is pending | goes on |
-| `WII_NB_ERROR_NAND_02` | a save needs more free blocks than the flash has; the text names how many to free | shows the text, then goes on without saving (`WII_OPTION_CONTINUE_NO_SAVE`) or leaves for the console's list of saves (`WII_OPTION_RETURN_TO_DATA_MANAGEMENT_SCREEN`, `WiiReturnToDataManager`) |
+| `WII_NB_ERROR_NAND_02` | a save needs more free blocks than the flash has, as a save over one without `banner.bin` on a full flash; the text names how many to free | shows the text, then goes on without saving (`WII_OPTION_CONTINUE_NO_SAVE`) or leaves for the console's list of saves (`WII_OPTION_RETURN_TO_DATA_MANAGEMENT_SCREEN`, `WiiReturnToDataManager`) |
 | `WII_NB_ERROR_NAND_03` | a save needs more files than the flash has room for | as for `WII_NB_ERROR_NAND_02` |
 | `WII_NB_ERROR_NAND_07` | the save cannot be used | shows the text, deletes the save (`WII_OPTION_DELETE_FILE`) and saves anew, as below |
 

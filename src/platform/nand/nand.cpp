@@ -3,10 +3,12 @@
 #include "platform/console.h"
 #include "platform/os/exit.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -124,16 +126,24 @@ NandResult ToResult(bool succeeded, const char* action, const std::string& host_
     return succeeded ? NandOk : FromHostError(action, host_path);
 }
 
-/// What is at the host path when it is there but is no file that the console can hold: no regular file, such as a
-/// folder or a pipe, or one of 4 GiB or more, whose length the console cannot address; nothing otherwise.
+/// What is at the host path when it is there but is no regular file, such as a folder or a pipe; nothing otherwise. A
+/// regular file of any length is one, as the C library's files may be.
+std::optional<const char*> DescribeOtherThanRegularFile(const std::string& host_path, struct stat* status)
+{
+    if (stat(host_path.c_str(), status) != 0 || S_ISREG(status->st_mode))
+        return std::nullopt;
+    return S_ISDIR(status->st_mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
+/// What is at the host path when it is there but is no file that the console can hold: no regular file, or one of
+/// 4 GiB or more, whose length the console cannot address; nothing otherwise.
 std::optional<const char*> DescribeOtherThanFile(const std::string& host_path)
 {
     struct stat status = {};
-    if (stat(host_path.c_str(), &status) != 0)
-        return std::nullopt;
-    if (S_ISREG(status.st_mode))
-        return std::cmp_greater(status.st_size, UINT32_MAX) ? std::optional("4 GiB or larger") : std::nullopt;
-    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    if (const auto other = DescribeOtherThanRegularFile(host_path, &status))
+        return other;
+    return S_ISREG(status.st_mode) && std::cmp_greater(status.st_size, UINT32_MAX) ? std::optional("4 GiB or larger")
+                                                                                   : std::nullopt;
 }
 
 /// What is there but is no file is no file to the console, which would otherwise stop on it; the host is still told
@@ -311,29 +321,92 @@ bool IsReplacementName(std::string_view name)
            name.starts_with(replacement_prefix) && IsUniquePart(name.substr(name.size() - replacement_suffix.size()));
 }
 
-/// Removes, anywhere in the flash, the new files that writes or closes cut short left: regular files, reached through
-/// no link, whose mark names them. The name is looked at first, so that a folder of many files costs little. A mark
-/// that names another file, such as one that a player renamed, goes, and the file stays.
+/// Removes the file at the path, named `name`, when its mark names it; a mark that names another file, such as one that
+/// a player renamed, goes, and the file stays.
+void RemoveIfUnfinished(const std::string& path, std::string_view name)
+{
+    char mark[NAME_MAX + 1];
+    const ssize_t length = lgetxattr(path.c_str(), console::flash_unfinished_mark, mark, sizeof(mark));
+    if (length < 0)
+        return;
+    if (std::string_view(mark, static_cast<size_t>(length)) == name)
+        unlink(path.c_str());
+    else
+        lremovexattr(path.c_str(), console::flash_unfinished_mark);
+}
+
+/// What an entry of a folder is, and on which file system.
+struct Entry {
+    mode_t mode;
+    dev_t device;
+};
+
+/// What the entry of the folder is, looked at without following a link, mounting or asking a remote host: a folder on
+/// a stalled network or user-space file system must not hold the start. Nothing when it cannot be looked at.
+std::optional<Entry> LookAt(int folder, const char* name)
+{
+    constexpr int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC;
+    struct statx found = {};
+    if (statx(folder, name, flags, STATX_TYPE, &found) != 0)
+        return std::nullopt;
+    return Entry{found.stx_mode, makedev(found.stx_dev_major, found.stx_dev_minor)};
+}
+
+/// Whether the entry needs looking at: a folder, to walk into, or a regular file with a name that the flash gives its
+/// new files. The name is looked at first, so that a folder of many files costs little.
+bool IsWorthALook(const dirent& entry)
+{
+    const std::string_view name = entry.d_name;
+    if (name == "." || name == "..")
+        return false;
+    return entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN || (entry.d_type == DT_REG && IsReplacementName(name));
+}
+
+void RemoveUnfinishedIn(int folder, const std::string& path, dev_t device);
+
+/// Walks into the entry of the folder, named `name`, when it is a folder, or looks at its mark when it is a regular
+/// file with a name that the flash gives its new files. What cannot be opened is passed by.
+void VisitEntry(int folder, const std::string& path, const char* name, const Entry& entry)
+{
+    const std::string entry_path = path + "/" + name;
+    if (S_ISREG(entry.mode) && IsReplacementName(name))
+        return RemoveIfUnfinished(entry_path, name);
+    if (!S_ISDIR(entry.mode))
+        return;
+    const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner >= 0)
+        RemoveUnfinishedIn(inner, entry_path, entry.device);
+}
+
+/// Removes the unfinished new files below the open folder at `path`, which it closes, staying on the file system
+/// `device`: a folder of another one, such as a medium mounted there, is passed by unopened.
+void RemoveUnfinishedIn(int folder, const std::string& path, dev_t device)
+{
+    DIR* const entries = fdopendir(folder);
+    if (!entries) {
+        close(folder);
+        return;
+    }
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsWorthALook(*entry))
+            continue;
+        const std::optional<Entry> found = LookAt(dirfd(entries), entry->d_name);
+        if (found && found->device == device)
+            VisitEntry(dirfd(entries), path, entry->d_name, *found);
+    }
+    closedir(entries);
+}
+
+/// Removes, anywhere on the flash's own file system, the new files that writes or closes cut short left: regular files,
+/// reached through no link, whose mark names them. Nothing that cannot be read stops it.
 void RemoveUnfinished()
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator entry(console::GetConfig().flash_root,
-                                           fs::directory_options::skip_permission_denied, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        const std::string name = entry->path().filename();
-        std::error_code gone;
-        if (!IsReplacementName(name) || entry->symlink_status(gone).type() != fs::file_type::regular)
-            continue;
-        char mark[NAME_MAX + 1];
-        const ssize_t length = lgetxattr(entry->path().c_str(), console::flash_unfinished_mark, mark, sizeof(mark));
-        if (length < 0)
-            continue;
-        if (std::string_view(mark, static_cast<size_t>(length)) == name)
-            unlink(entry->path().c_str());
-        else
-            lremovexattr(entry->path().c_str(), console::flash_unfinished_mark);
-    }
+    const int root = openat(claimed_root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status = {};
+    if (root >= 0 && fstat(root, &status) == 0)
+        return RemoveUnfinishedIn(root, console::GetConfig().flash_root, status.st_dev);
+    if (root >= 0)
+        close(root);
 }
 
 /// The open(2) flags of a mode of fopen: 'r', 'w' or 'a', then '+' to read and write too and 'x' for a new file only,
@@ -719,11 +792,12 @@ int GetFlashCallCount()
     return faults.calls;
 }
 
-std::FILE* OpenFlashFile(std::string_view path, const std::string& host_path, const char* mode)
+std::FILE* OpenFlashFile(const std::string& host_path, const char* mode)
 {
     const std::optional<int> flags = ToStreamOpenFlags(mode);
     HostFile opened;
-    if (!flags || IsOtherThanFlashFile(path) || !opened.Open(host_path, *flags))
+    struct stat status = {};
+    if (!flags || DescribeOtherThanRegularFile(host_path, &status) || !opened.Open(host_path, *flags))
         return nullptr;
     const int descriptor = opened.Release();
     // The file reads and writes as one that fopen opened.

@@ -108,7 +108,8 @@ inline constexpr const char* flash_unfinished_mark = "user.kestrova.unfinished";
 
 /// Has this program alone use the flash until power-off or its end, however it ends, a kill too: the root folder is
 /// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, anywhere in the flash but
-/// through no link, the regular files whose flash_unfinished_mark names them: only a write that never finished
+/// through no link and on the root's own file system alone (a folder of another one, mounted there, is passed by
+/// unopened), the regular files whose flash_unfinished_mark names them: only a write that never finished
 /// leaves one, and nothing else needs it. Nothing else is removed, whatever its name; a host without extended
 /// attributes has nothing removed. False, and nothing removed, when another program has the flash. A root that
 /// cannot be opened or locked for another reason is said on stderr and has nothing removed either. A restart hands the
@@ -139,11 +140,11 @@ void LimitFlash(uint32_t free_blocks, uint32_t free_files);
 /// The number of flash calls since power-on.
 int GetFlashCallCount();
 
-/// Opens the file at the flash path, whose host path GetFlashHostPath gave, for the C library, as fopen does with
-/// `mode`. What the flash takes for no file, such as a folder, a pipe or a device, is none: it is looked at before
-/// anything is opened, so that no pipe or device is, and what the opening finds is looked at again, in case something
-/// else took the file's place meanwhile; nothing waits. Null when there is no such file or the mode is refused.
-std::FILE* OpenFlashFile(std::string_view path, const std::string& host_path, const char* mode);
+/// Opens the file at a host path that GetFlashHostPath gave, for the C library, as fopen does with `mode`. Every
+/// regular file opens, whatever its length; a folder, a pipe or a device is none: it is looked at before anything is
+/// opened, so that no pipe or device is, and what the opening finds is looked at again, in case something else took the
+/// file's place meanwhile; nothing waits. Null when there is no such file or the mode is refused.
+std::FILE* OpenFlashFile(const std::string& host_path, const char* mode);
 
 /// Whether something is at the flash path that NANDOpen takes for no file, such as a folder or a pipe. Unlike the
 /// opening, this says nothing on stderr, and it is no flash call.

@@ -183,6 +183,75 @@ TEST_F(Flash, ClaimingRemovesOnlyWhatTheFlashLeftUnfinishedWhateverTheNames)
     EXPECT_EQ(ReadHostFile(ScratchPath("elsewhere/.a.Ab12Cd")), "not the flash's");
 }
 
+// A folder below the flash that is another file system, such as a medium that the player mounted there, is passed by
+// unopened, so that a stalled one cannot hold the start: what is on it stays as it is, marks too.
+TEST_F(Flash, ClaimingPassesByAFolderOfAnotherFileSystem)
+{
+    constexpr int not_permitted = 77;
+    WriteFlashFile("home/.a.Ab12Cd", "x");
+    if (!SetMark(FlashPath("home/.a.Ab12Cd"), ".a.Ab12Cd"))
+        GTEST_SKIP() << "The host's file system has no user extended attributes.";
+    const std::filesystem::path mounted = FlashPath("home/usb");
+    std::filesystem::create_directory(mounted);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("flash-test", mounted.c_str(), "tmpfs", 0, nullptr) != 0)
+            std::_Exit(not_permitted);
+        WriteFlashFile("home/usb/.b.Ab12Cd", "x");
+        WriteFlashFile("home/usb/deeper/.c.Ab12Cd", "x");
+        if (!SetMark(mounted / ".b.Ab12Cd", ".b.Ab12Cd") || !SetMark(mounted / "deeper/.c.Ab12Cd", ".other.Ab12Cd"))
+            std::_Exit(not_permitted);
+        // Each fault is a bit of the status.
+        const bool claimed = console::ClaimFlash();
+        std::_Exit((claimed ? 0 : 1) | (GetMark(mounted / ".b.Ab12Cd") == ".b.Ab12Cd" ? 0 : 2) |
+                   (GetMark(mounted / "deeper/.c.Ab12Cd") == ".other.Ab12Cd" ? 0 : 4) |
+                   (std::filesystem::exists(FlashPath("home/.a.Ab12Cd")) ? 8 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == not_permitted)
+        GTEST_SKIP() << "This process may not mount a file system of its own.";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A folder that the start cannot open, here for want of descriptors deep down, is passed by, and the walk goes on with
+// the others, in whatever order the host lists them.
+TEST_F(Flash, ClaimingPassesByWhatItCannotOpenAndGoesOn)
+{
+    constexpr int siblings = 12;
+    constexpr int depth = 16;
+    std::string deep = "home/deep";
+    for (int level = 0; level < depth; ++level)
+        deep += "/d";
+    std::filesystem::create_directories(FlashPath(deep));
+    std::vector<std::string> copies;
+    for (int sibling = 0; sibling < siblings; ++sibling) {
+        const std::string name = ".s" + std::to_string(sibling) + ".Ab12Cd";
+        copies.push_back("home/folder" + std::to_string(sibling) + "/" + name);
+        WriteFlashFile(copies.back(), "x");
+        if (!SetMark(FlashPath(copies.back()), name))
+            GTEST_SKIP() << "The host's file system has no user extended attributes.";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        // Room for the lock, the walk down to the folders of `home` and a few more levels, not for `deep` whole.
+        constexpr int spare_descriptors = 6;
+        const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+        const rlimit limit = {rlim_t(open_now + spare_descriptors), rlim_t(open_now + spare_descriptors)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        const bool claimed = console::ClaimFlash();
+        const bool all_removed = std::none_of(copies.begin(), copies.end(), [this](const std::string& copy) {
+            return std::filesystem::exists(FlashPath(copy));
+        });
+        std::_Exit(claimed && all_removed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(Flash, AFlashThatAnotherProgramHoldsIsNeitherClaimedNorTouchedUntilItLetsGo)
 {
     const auto lock_from_outside = [this] {

@@ -3,8 +3,93 @@
 
 #include "support/script/script_test.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ostream>
+
 namespace {
 
-using ScriptMachine = ScriptTest;
+/// What a piece of script did: the runner's text, and how the process that ran it ended (its exit status, or minus the
+/// signal that ended it).
+struct Outcome {
+    std::string result;
+    int status = 0;
+
+    bool operator==(const Outcome&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
+    {
+        return out << '"' << outcome.result << "\", status " << outcome.status;
+    }
+};
+
+int DescribeEnd(int raw)
+{
+    return WIFSIGNALED(raw) ? -WTERMSIG(raw) : WEXITSTATUS(raw);
+}
+
+class ScriptMachine : public ScriptTest {
+protected:
+    /// Runs `statements` in a child process of this test, so that a signal or a sanitizer's report ends only the
+    /// child and shows in the outcome.
+    Outcome RunAlone(const std::string& statements)
+    {
+        std::fflush(nullptr);
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0)
+            return {"no pipe", -1};
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipe_ends[0]);
+            const std::string result = runner.Run(statements);
+            const bool written = write(pipe_ends[1], result.data(), result.size()) == ssize_t(result.size());
+            std::_Exit(written ? 0 : 100);
+        }
+        close(pipe_ends[1]);
+        Outcome outcome;
+        char chunk[4096];
+        for (ssize_t length; (length = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+            outcome.result.append(chunk, size_t(length));
+        close(pipe_ends[0]);
+        int raw = 0;
+        outcome.status = child > 0 && waitpid(child, &raw, 0) == child ? DescribeEnd(raw) : -1;
+        return outcome;
+    }
+
+    /// `line` inside a function, within a `try` whose `catch` gives "caught".
+    Outcome CatchAlone(const std::string& line)
+    {
+        return RunAlone("local f = function() { try { " + line +
+                        "\n } catch (e) { return \"caught\" } return "
+                        "\"went on\" }\nreturn f()");
+    }
+};
+
+std::string Repeat(std::string_view text, size_t count)
+{
+    std::string repeated;
+    repeated.reserve(text.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
+TEST_F(ScriptMachine, NoLineOfTheTableBreaksTheMachine)
+{
+    const std::string opened = Repeat("(", 131072), closed = Repeat(")", 131072);
+    const std::string blocks = Repeat("{", 131072) + Repeat("}", 131072);
+    const std::string lines[] = {
+        "local a = array(1 << 60)",
+        "local a = [1]; a.resize(1 << 60)",
+        "try { regexp(\"\") } catch (e) {} local r = regexp(\"a\"); r.match(\"a\"); throw \"matched\"",
+        "print(format(\"%--------------------d\", 1)); throw \"formatted\"",
+        "local b = blob(100); b.seek(50); b.writeblob(b); throw \"wrote\"",
+        "compilestring(\"return " + opened + "1" + closed + "\")",
+        "compilestring(\"" + blocks + "\")",
+    };
+    for (const std::string& line : lines)
+        EXPECT_EQ(CatchAlone(line), (Outcome{"caught", 0})) << line.substr(0, 80);
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // What no line of a script may do to the machine that runs it: write or read out of bounds, use what it freed, or end
 // the program on a signal. Each case ends in an error that `try` catches, the same in every build.
 
+#include "platform/nand/nand.h"
 #include "support/script/script_test.h"
 
 #include <sys/wait.h>
@@ -90,6 +91,62 @@ TEST_F(ScriptMachine, NoLineOfTheTableBreaksTheMachine)
     };
     for (const std::string& line : lines)
         EXPECT_EQ(CatchAlone(line), (Outcome{"caught", 0})) << line.substr(0, 80);
+}
+
+TEST_F(ScriptMachine, StandardLibraries)
+{
+    NANDInit();
+    const std::string deep_pattern = Repeat("(", 100000) + "a" + Repeat(")", 100000);
+    const std::string long_pattern = Repeat("a", 1000000);
+    const std::string unconstructed_blob = "class B extends blob { constructor() {} } ";
+    const std::string unconstructed_regexp = "class R extends regexp { constructor() {} } ";
+    const std::string numbered_blob = "local b = blob(100); for (local i = 0; i < 100; i++) b[i] = i; ";
+    const struct {
+        std::string script;
+        Outcome expected;
+    } rows[] = {
+        // Sizes and positions that a script gives a blob.
+        {"return blob(1 << 60)", {"error: blob: a size of 1152921504606846976 bytes cannot be allocated", 0}},
+        {"return blob(4).resize(-1)", {"error: blob: a size of -1 bytes cannot be allocated", 0}},
+        {"return blob(4).resize(1 << 60)", {"error: blob: a size of 1152921504606846976 bytes cannot be allocated", 0}},
+        {"return blob(4).readblob(-1)", {"error: readblob: a size of -1 bytes cannot be read", 0}},
+        {"local b = blob(4); return [b.seek(0x7fffffffffffffff, 'e'), b.seek(2), b.seek(0x7fffffffffffffff, 'c')]",
+         {"[-1, 0, -1]", 0}},
+        {numbered_blob + "b.seek(50); b.writeblob(b); local same = b.len() == 150;"
+                         "for (local i = 0; i < 100; i++) same = same && b[50 + i] == i; return same",
+         {"true", 0}},
+        {"return [swap2(-256), swap2(0x1234), swap2(0x80), swap4(0x12345678)]", {"[255, 13330, 32768, 2018915346]", 0}},
+        {numbered_blob + "b.seek(0); local r = b.readblob(1000); return [r.len(), r[99], b.eos()]",
+         {"[100, 99, 1]", 0}},
+        // A blob whose constructor never ran, and natives given an object of another kind.
+        {unconstructed_blob + "return blob(2).writeblob(B())", {"error: invalid parameter", 0}},
+        {unconstructed_blob + "return clone B()", {"error: the blob is invalid", 0}},
+        {unconstructed_blob + "return B().len()", {"error: the stream is invalid", 0}},
+        {"local r = regexp(\"a\"); blob.constructor.call(r, 4); return r.match(\"a\")", {"error: invalid type tag", 0}},
+        {"local b = blob(4); regexp.constructor.call(b, \"a\"); return b.len()", {"error: invalid type tag", 0}},
+        {"return regexp.match.call(blob(64), \"a\")", {"error: invalid type tag", 0}},
+        {"local b = blob(4); file.constructor.call(b, \"probe\", \"w\"); return b.len()",
+         {"error: invalid type tag", 0}},
+        {"local r = regexp(\"a\"); try { r.constructor(\"(\") } catch (e) {} return r.match(\"a\")", {"true", 0}},
+        {unconstructed_regexp + "return R().match(\"a\")", {"error: the regexp is invalid", 0}},
+        {unconstructed_regexp + "return R().subexpcount()", {"error: the regexp is invalid", 0}},
+        // Patterns and the positions that their natives are given.
+        {"return regexp(\"\")", {"error: letter expected", 0}},
+        {"return regexp(\"" + deep_pattern + "\")", {"error: pattern nests too deep", 0}},
+        {"return regexp(\"" + Repeat("(", 999) + "a" + Repeat(")", 999) + "\").match(\"a\")", {"true", 0}},
+        {"return regexp(\"" + long_pattern + "\").match(\"" + long_pattern + "\")", {"true", 0}},
+        {"return regexp(\"" + Repeat("a+", 100000) + "\").match(\"" + Repeat("a", 100000) + "\")",
+         {"error: pattern nests too deep for this text", 0}},
+        {"return regexp(\"a\").search(\"abc\", 10)", {"error: start position out of range", 0}},
+        {"return regexp(\"a\").capture(\"abc\", -1)", {"error: start position out of range", 0}},
+        {"local r = regexp(\"c\").search(\"abc\", 3); return r", {"null", 0}},
+        // Texts longer than a fixed buffer.
+        {"return format(\"%--------------------d|%-20s|%c\", 1, \"x\", 65)", {"1|x                   |A", 0}},
+        {"return format(\"%*d\", 1)", {"error: invalid format", 0}},
+        {"return escape(\"\\xe9\\x01a\")", {"\\xe9\\x01a", 0}},
+    };
+    for (const auto& [script, expected] : rows)
+        EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 100);
 }
 
 } // namespace

@@ -149,4 +149,47 @@ TEST_F(ScriptMachine, StandardLibraries)
         EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 100);
 }
 
+// Patterns, formats and blob operations drawn at random from the characters and values that break them most: none
+// may end the child on a signal or a sanitizer's report.
+TEST_F(ScriptMachine, StandardLibrariesOnRandomArguments)
+{
+    const std::string script = R"(
+local seed = SEED;
+function Draw(n) { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return (seed >> 8) % n }
+function Text(characters, length) {
+  local text = "";
+  for (local i = Draw(length); i > 0; i--) text += characters[Draw(characters.len())].tochar();
+  return text
+}
+local values = [0, 1, -1, 3, 7, 100, -100, 0x7fffffffffffffff, -0x7fffffffffffffff - 1, 1 << 40, 'b', 'c', 'e', 'i',
+  's', 'f', 'd', 'l', 'w'];
+for (local round = 0; round < 20000; round++) {
+  local pattern = Text("()[]^$.*+?{},|\\-abm0123 :", 30), text = Text("ab ()0123\n", 12);
+  try {
+    local r = regexp(pattern);
+    r.match(text); r.search(text, Draw(text.len() + 1)); r.capture(text, Draw(text.len() + 1));
+  } catch (e) {}
+  local form = Text("%-+ #0123456789.sdicfgxXoueEGp*%al", 8);
+  try { format(form, 1, 2.5, "xy", 3) } catch (e) {}
+  try { format(form, "s", 1e30, -7, "zz") } catch (e) {}
+  escape(text + "\xff\x80"); strip(text); split(text, " 0");
+  local b = blob(Draw(9)), o = blob(Draw(5));
+  for (local k = 0; k < 6; k++) {
+    local a = values[Draw(values.len())], c = values[Draw(values.len())];
+    try { switch (Draw(10)) {
+      case 0: b.resize(a & 0xff); break; case 1: b.seek(a, c); break; case 2: b.readblob(a); break;
+      case 3: b.writeblob(Draw(2) ? b : o); break; case 4: b.writen(a, c); break; case 5: b.readn(c); break;
+      case 6: b.swap2(); b.swap4(); break; case 7: b[a] = c; break; case 8: o = clone b; break;
+      case 9: o.writeblob(b); break;
+    } } catch (e) {}
+  }
+}
+return "done")";
+    for (const char* seed : {"1", "2", "3"}) {
+        std::string seeded = script;
+        seeded.replace(seeded.find("SEED"), 4, seed);
+        EXPECT_EQ(RunAlone(seeded), (Outcome{"done", 0})) << "seed " << seed;
+    }
+}
+
 } // namespace

@@ -132,9 +132,12 @@ TEST_F(ScriptMachine, StandardLibraries)
         {unconstructed_regexp + "return R().subexpcount()", {"error: the regexp is invalid", 0}},
         // Patterns and the positions that their natives are given.
         {"return regexp(\"\")", {"error: letter expected", 0}},
+        {"return [regexp(\"[\\\\b]\").match(\"b\"), regexp(\"a\\\\b\").match(\"a\")]", {"[true, true]", 0}},
         {"return regexp(\"" + deep_pattern + "\")", {"error: pattern nests too deep", 0}},
         {"return regexp(\"" + Repeat("(", 999) + "a" + Repeat(")", 999) + "\").match(\"a\")", {"true", 0}},
         {"return regexp(\"" + long_pattern + "\").match(\"" + long_pattern + "\")", {"true", 0}},
+        {"local r = regexp(\"" + Repeat("a|", 2000) + "(b)|c\"); return [r.match(\"c\"), r.capture(\"xb\")[1].begin]",
+         {"[true, 1]", 0}},
         {"return regexp(\"" + Repeat("a+", 100000) + "\").match(\"" + Repeat("a", 100000) + "\")",
          {"error: pattern nests too deep for this text", 0}},
         {"return regexp(\"a\").search(\"abc\", 10)", {"error: start position out of range", 0}},

@@ -146,7 +146,7 @@ TEST_F(ScriptMachine, StandardLibraries)
         // Texts longer than a fixed buffer.
         {"return format(\"%--------------------d|%-20s|%c\", 1, \"x\", 65)", {"1|x                   |A", 0}},
         {"return format(\"%*d\", 1)", {"error: invalid format", 0}},
-        {"return escape(\"\\xe9\\x01a\")", {"\\xe9\\x01a", 0}},
+        {"return [escape(\"\\x01\"), escape(\"\\xe9\\x01a\")]", {"[\\x01, \\xe9\\x01a]", 0}},
     };
     for (const auto& [script, expected] : rows)
         EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 100);

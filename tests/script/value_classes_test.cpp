@@ -78,7 +78,7 @@ TEST_F(ValueClasses, ScriptsMayDeriveFromThemButNotConfuseThem)
                       {"local v = Vector(1); v.constructor(2); return v.x", "2"},
                       {"Vector.constructor.call(Matrix4(), 1)", "error: invalid instance type"},
                       {"local v = Vector.instance(); blob.constructor.call(v, 4); return v.Set(1, 2, 3, 4)",
-                       "error: invalid instance type"},
+                       "error: invalid type tag"},
                       {"local v = Vector(); ::Vector = Matrix4; return v + v", "null"},
                   });
 }

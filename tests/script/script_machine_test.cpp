@@ -4,6 +4,8 @@
 #include "platform/nand/nand.h"
 #include "support/script/script_test.h"
 
+#include <sqstdio.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,12 @@ protected:
     /// child and shows in the outcome.
     Outcome RunAlone(const std::string& statements)
     {
+        return RunAlone([&] { return runner.Run(statements); });
+    }
+
+    /// Runs `task` in a child process of this test; its text is the outcome's.
+    Outcome RunAlone(const std::function<std::string()>& task)
+    {
         std::fflush(nullptr);
         int pipe_ends[2];
         if (pipe(pipe_ends) != 0)
@@ -53,7 +61,7 @@ protected:
         const pid_t child = fork();
         if (child == 0) {
             close(pipe_ends[0]);
-            const std::string result = runner.Run(statements);
+            const std::string result = task();
             const bool written = write(pipe_ends[1], result.data(), result.size()) == ssize_t(result.size());
             std::_Exit(written ? 0 : 100);
         }
@@ -328,6 +336,8 @@ TEST_F(ScriptMachine, CompiledFiles)
          [](std::string& file) { PutInstruction(file, 0, append_to_array, 0, 1, 2); },
          {"cannot append to a table", 0}},
     };
+    // Text of units of two bytes whose first one no byte holds.
+    EXPECT_EQ(LoadAlone(std::string("\xFF\xFE\x00\x01", 4)), (Outcome{"Invalid character", 0}));
     for (const auto& row : cases) {
         std::string file = CompiledFile(row.source);
         row.change(file);
@@ -337,4 +347,46 @@ TEST_F(ScriptMachine, CompiledFiles)
     }
 }
 
+/// The library's own loadfile, which the runtime replaces but still builds, on text of units of two bytes.
+TEST_F(ScriptMachine, LibraryLoadFile)
+{
+    const struct {
+        std::string bytes;
+        Outcome expected;
+    } cases[] = {
+        {std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0"
+                     "7\0",
+                     18),
+         {"7", 0}},
+        {std::string("\xFE\xFF\0r\0e\0t\0u\0r\0n\0 \0"
+                     "7",
+                     18),
+         {"7", 0}},
+        {std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0"
+                     "7\0 ",
+                     19),
+         {"7", 0}},
+        {"\xFF\xFE" + Repeat(std::string(" \0", 2), 5000) +
+             std::string("r\0e\0t\0u\0r\0n\0 \0"
+                         "7\0",
+                         16),
+         {"7", 0}},
+    };
+    const std::string path = ScratchPath("library.nut");
+    for (const auto& [bytes, expected] : cases) {
+        WriteHostFile(path, bytes);
+        EXPECT_EQ(RunAlone([&] {
+                      SQVM* vm = master.GetVM();
+                      sq_pushroottable(vm);
+                      sq_pushstring(vm, "loaded", -1);
+                      if (SQ_FAILED(sqstd_loadfile(vm, path.c_str(), SQFalse)))
+                          return runner.Run("throw \"not loaded\"");
+                      sq_newslot(vm, -3, SQFalse);
+                      sq_pop(vm, 1);
+                      return runner.Run("return loaded()");
+                  }),
+                  expected)
+            << bytes.size();
+    }
+}
 } // namespace

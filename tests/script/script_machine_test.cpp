@@ -4,10 +4,13 @@
 #include "platform/nand/nand.h"
 #include "support/script/script_test.h"
 
+#include <sqstdio.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -30,11 +33,26 @@ int DescribeEnd(int raw)
     return WIFSIGNALED(raw) ? -WTERMSIG(raw) : WEXITSTATUS(raw);
 }
 
+/// `text` as a verbatim string of script.
+std::string Verbatim(const std::string& text)
+{
+    std::string verbatim = "@\"";
+    for (const char c : text)
+        verbatim += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return verbatim + '"';
+}
+
 class ScriptMachine : public ScriptTest {
 protected:
     /// Runs `statements` in a child process of this test, so that a signal or a sanitizer's report ends only the
     /// child and shows in the outcome.
     Outcome RunAlone(const std::string& statements)
+    {
+        return RunAlone([&] { return runner.Run(statements); });
+    }
+
+    /// Runs `task` in a child process of this test; its text is the outcome's.
+    Outcome RunAlone(const std::function<std::string()>& task)
     {
         std::fflush(nullptr);
         int pipe_ends[2];
@@ -43,7 +61,7 @@ protected:
         const pid_t child = fork();
         if (child == 0) {
             close(pipe_ends[0]);
-            const std::string result = runner.Run(statements);
+            const std::string result = task();
             const bool written = write(pipe_ends[1], result.data(), result.size()) == ssize_t(result.size());
             std::_Exit(written ? 0 : 100);
         }
@@ -64,6 +82,28 @@ protected:
         return RunAlone("local f = function() { try { " + line +
                         "\n } catch (e) { return \"caught\" } return "
                         "\"went on\" }\nreturn f()");
+    }
+
+    /// Compiles `source` with compilestring and runs it: what it returns, or the text of the error it throws.
+    Outcome CompileAlone(const std::string& source)
+    {
+        return RunAlone("try { return compilestring(" + Verbatim(source) + ")() } catch (e) { return e }");
+    }
+
+    /// The compiled file of `source`, named "s", as writeclosuretofile writes it to the flash.
+    std::string CompiledFile(const std::string& source)
+    {
+        NANDInit();
+        runner.Run("writeclosuretofile(\"compiled\", compilestring(" + Verbatim(source) + ", \"s\"))");
+        return ReadFlashFile("home/compiled");
+    }
+
+    /// Puts `file` on the flash and loads it with loadfile, then calls what it holds: what that returns, or the text of
+    /// the error that either throws.
+    Outcome LoadAlone(const std::string& file)
+    {
+        WriteFlashFile("home/compiled", file);
+        return RunAlone("try { return loadfile(\"compiled\")() } catch (e) { return e }");
     }
 };
 
@@ -195,4 +235,264 @@ return "done")";
     }
 }
 
+/// Statements that declare `count` locals v0, v1, ... holding 0, 1, ...
+std::string Locals(size_t count)
+{
+    std::string statements;
+    for (size_t i = 0; i < count; ++i)
+        statements += "local v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    return statements;
+}
+
+/// An array of `count` distinct strings, each a literal of its own.
+std::string Literals(size_t count)
+{
+    std::string array = "[";
+    for (size_t i = 0; i < count; ++i)
+        array += "\"s" + std::to_string(i) + "\",";
+    return array + "]";
+}
+
+TEST_F(ScriptMachine, Compiler)
+{
+    constexpr size_t deep = 100000;
+    constexpr size_t shallow = 100;
+    const Outcome too_deep{"nesting too deep", 0};
+    // Where each level takes a register of its own, the registers run out first.
+    const Outcome too_many_locals{"internal compiler error: too many locals", 0};
+    const struct {
+        std::string source;
+        Outcome expected;
+    } cases[] = {
+        {"return " + Repeat("(", deep) + "1" + Repeat(")", deep), too_deep},
+        {Repeat("{", deep) + Repeat("}", deep), too_deep},
+        {"return " + Repeat("- ", deep) + "1", too_deep},
+        {"return " + Repeat("!", deep) + "1", too_deep},
+        {"return " + Repeat("~ typeof ", deep) + "1", too_deep},
+        {"return " + Repeat("1 ? ", deep) + "1" + Repeat(" : 0", deep), too_many_locals},
+        {"return " + Repeat("[", deep) + Repeat("]", deep), too_deep},
+        {"return " + Repeat("{a = ", deep) + "1" + Repeat("}", deep), too_many_locals},
+        {Repeat("function f() {", deep) + Repeat("}", deep), too_deep},
+        {"return " + Repeat("class { a = ", deep) + "1" + Repeat(" }", deep), too_many_locals},
+        {"return " + Repeat("@() ", deep) + "1", too_deep},
+        {Repeat("if (1) ", deep) + "return 1", too_deep},
+        {"return " + Repeat("0 || ", deep) + "1", too_many_locals},
+        {"return " + Repeat("1 && ", deep) + "1", too_many_locals},
+        {"local a; return " + Repeat("a = ", deep) + "1", too_deep},
+        {"local a = 0; return " + Repeat("++", deep) + "a", too_deep},
+        {"local a = (" + Repeat("1, ", deep) + "7); return a", {"7", 0}},
+        {"return " + Repeat("1 + ", deep) + "1", {std::to_string(deep + 1), 0}},
+        {"return " + Repeat("(", shallow) + "1" + Repeat(")", shallow), {"1", 0}},
+        {"return " + Repeat("[", shallow) + Repeat("]", shallow) + ".len()", {"1", 0}},
+        {"return " + Repeat("- ", shallow) + "1", {"1", 0}},
+        {"return @\"" + Repeat("a\"\"", 1 << 20) + "\".len()", {std::to_string(2 << 20), 0}},
+        {"return \"" + Repeat("\\x41", deep) + "\".len()", {std::to_string(deep), 0}},
+        {"/*" + Repeat("*", 1 << 20) + "*/ return 1", {"1", 0}},
+        {"local " + Repeat("a", 1 << 16) + " = 3; return " + Repeat("a", 1 << 16), {"3", 0}},
+        {"1 = 2", {"can't assign expression", 0}},
+        {"local f = @() 1; f() = 1", {"can't assign expression", 0}},
+        {"local f = @() 1; f() <- 1", {"can't assign expression", 0}},
+        {"base = 1", {"'base' cannot be modified", 0}},
+        {"local a = {b = @() 1}; a.b() += 1", {"can't assign expression", 0}},
+        {"local f = @() 1; ++f()", {"can't '++' or '--' an expression", 0}},
+        {"local f = @() 1; f()++", {"can't '++' or '--' an expression", 0}},
+        {"delete base", {"can't delete 'base'", 0}},
+        {"delete 1", {"can't delete an expression", 0}},
+        {"local a = 1; delete a", {"cannot delete an (outer) local", 0}},
+        {"++base", {"'base' cannot be modified", 0}},
+        {"--base", {"'base' cannot be modified", 0}},
+        {"base++", {"'base' cannot be modified", 0}},
+        {"base--", {"'base' cannot be modified", 0}},
+        {"base += 1", {"'base' cannot be modified", 0}},
+        {"return base", {"null", 0}},
+        {Locals(254) + "return v253", {"253", 0}},
+        {Locals(130) + "local f = @() 5; local r = f(); return [r, v0, v129]", {"[5, 0, 129]", 0}},
+        {Locals(200) + "local f = @() 5; return [f(), f()]", {"[5, 5]", 0}},
+        {Locals(300) + "return v299", too_many_locals},
+        {"return " + Literals(70000) + "[69999]", {"s69999", 0}},
+        {"local f = function(a, b = 2, c = 3) { return a + b + c }; return f(1, 5)", {"9", 0}},
+        {"local f = function(a = 1, b) {}", {"expected '='", 0}},
+        {"local f = @(...) vargv.len(); return f(" + Repeat("1, ", 300) + "1)", too_many_locals},
+    };
+    for (const auto& [source, expected] : cases)
+        EXPECT_EQ(CompileAlone(source), expected) << source.substr(0, 80);
+}
+
+/// Where the parts of a compiled file are: each part starts after a tag "TRAP", and a function's counts follow its
+/// second tag, its instructions its ninth.
+size_t Part(const std::string& file, size_t index)
+{
+    size_t at = 0;
+    for (size_t i = 0; i <= index; ++i)
+        at = file.find("TRAP", at) + 4;
+    return at;
+}
+
+constexpr size_t head_size = 2 + 4 * 4;                  // the stream's mark, a tag and the sizes of three types
+constexpr size_t source_name_length = head_size + 4 + 4; // after the first tag and the name's type
+constexpr size_t tail_size = 8 + 1 + 8 + 4;              // the stack size, two flags and the closing tag
+constexpr size_t instruction_size = 8;                   // a 32-bit operand, the opcode and three operands of a byte
+enum Count { literals, parameters, outer_values, local_infos, line_infos, default_params, instructions, functions };
+
+void Put(std::string& file, size_t at, int64_t value, size_t size = 8)
+{
+    for (size_t i = 0; i < size; ++i)
+        file[at + i] = char(uint64_t(value) >> (8 * i));
+}
+
+void PutCount(std::string& file, Count count, int64_t value)
+{
+    Put(file, Part(file, 1) + 8 * count, value);
+}
+
+/// Puts an instruction in place of the main function's `index`-th.
+void PutInstruction(std::string& file, size_t index, uint8_t op, uint8_t arg0, int32_t arg1, uint8_t arg2 = 0,
+                    uint8_t arg3 = 0)
+{
+    const size_t at = Part(file, 8) + index * instruction_size;
+    Put(file, at, arg1, 4);
+    Put(file, at + 4, op | arg0 << 8 | arg2 << 16 | arg3 << 24, 4);
+}
+
+/// The main function of `file` holding its one function within itself `depth` times over.
+std::string Nest(const std::string& file, size_t depth)
+{
+    const size_t inner = Part(file, 10) - 4, trailer = file.size() - tail_size;
+    const std::string head = file.substr(head_size, inner - head_size),
+                      inner_function = file.substr(inner, trailer - inner);
+    const std::string trail = file.substr(trailer, 17);
+    return file.substr(0, head_size) + Repeat(head, depth) + inner_function + Repeat(trail, depth) +
+           file.substr(file.size() - 4);
+}
+
+TEST_F(ScriptMachine, CompiledFiles)
+{
+    constexpr uint8_t jump = 0x1C, pop_trap = 0x38, push_trap = 0x37, append_to_array = 0x22, after_foreach = 0x34;
+    constexpr uint8_t load_integer = 0x02, load_literal = 0x01, unknown_opcode = 0x3D, line = 0x00;
+    const Outcome refused{"invalid or corrupted closure stream", 0};
+    constexpr size_t nesting_limit = 400;
+    const struct {
+        const char* source;
+        std::function<void(std::string&)> change;
+        Outcome expected;
+    } cases[] = {
+        {"return 7", [](std::string&) {}, {"7", 0}},
+        {"local s = 0; foreach (i, v in [1, 2, 3, 4]) { if (v == 2) continue; try { if (v == 4) break; s += v } "
+         "catch (e) {} } return s",
+         [](std::string&) {},
+         {"4", 0}},
+        {"function g() { try { yield 1; yield 2 } catch (e) {} } local x = g(); return [resume x, resume x]",
+         [](std::string&) {},
+         {"[1, 2]", 0}},
+        {"local n = 5; class A { </ a = 1 /> static k = 2; function f(x = 3) { return x + n } } "
+         "class B extends A { function f() { return base.f() * 2 } } return [B().f(), A.k]",
+         [](std::string&) {},
+         {"[16, 2]", 0}},
+        {"local r = []; foreach (x in [1, 2, 3]) switch (x) { case 1: r.append(\"a\"); break; case 2: r.append(\"b\"); "
+         "default: r.append(\"c\") } return r",
+         [](std::string&) {},
+         {"[a, b, c, c]", 0}},
+        {"local t = {a = 1}; t.a += 2; t.a++; ++t.a; local b = t.a; delete t.a; return [b, \"a\" in t, 3 <=> 4, 5 & 3]",
+         [](std::string&) {},
+         {"[5, false, -1, 1]", 0}},
+        {"return @() 7", [](std::string& file) { file = Nest(file, 10); }, {"(function : 0x", 0}},
+        {"return @() 7", [](std::string& file) { file = Nest(file, nesting_limit); }, {"(function : 0x", 0}},
+        {"return @() 7", [](std::string& file) { file = Nest(file, nesting_limit + 1); }, refused},
+        {"return @() 7", [](std::string& file) { file = Nest(file, 100000); }, refused},
+        {"return 7", [](std::string& file) { Put(file, source_name_length, -1); }, refused},
+        {"return 7", [](std::string& file) { Put(file, source_name_length, int64_t(1) << 40); }, refused},
+        {"return 7",
+         [](std::string& file) { Put(file, source_name_length, 1000); },
+         {"io error, read function failure, the origin stream could be corrupted/trucated", 0}},
+        {"return 7",
+         [](std::string& file) { file.resize(file.size() / 2); },
+         {"io error, read function failure, the origin stream could be corrupted/trucated", 0}},
+        {"return \"seven\"", [](std::string& file) { Put(file, Part(file, 2) + 4, int64_t(1) << 62); }, refused},
+        {"return \"seven\"", [](std::string& file) { Put(file, Part(file, 2) + 4, -2); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, literals, -1); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, literals, int64_t(1) << 40); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, parameters, 0); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, parameters, int64_t(1) << 60); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, outer_values, -5); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, local_infos, int64_t(1) << 59); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, line_infos, 0); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, line_infos, int64_t(1) << 58); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, default_params, int64_t(1) << 61); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, instructions, int64_t(1) << 60); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, instructions, 0); }, refused},
+        {"return 7", [](std::string& file) { PutCount(file, functions, int64_t(1) << 57); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, load_integer, 200, 7); }, refused},
+        {"return \"seven\"", [](std::string& file) { PutInstruction(file, 0, load_literal, 2, 5); }, refused},
+        {"return \"seven\"", [](std::string& file) { PutInstruction(file, 0, load_literal, 2, -1); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, jump, 0, 1000); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, jump, 0, -1000); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, unknown_opcode, 0, 0); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, pop_trap, 1, 0); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, push_trap, 2, 0); }, refused},
+        {"return 7", [](std::string& file) { PutInstruction(file, 0, after_foreach, 0, 1); }, refused},
+        {"return 7",
+         [](std::string& file) {
+             PutInstruction(file, 1, line, 0, 1);
+             PutInstruction(file, 2, line, 0, 1);
+         },
+         refused},
+        {"return 7", [](std::string& file) { Put(file, file.size() - tail_size, 1); }, refused},
+        {"return 7", [](std::string& file) { Put(file, file.size() - tail_size + 8, 2, 1); }, refused},
+        {"local a = [1]; return 7",
+         [](std::string& file) { PutInstruction(file, 0, append_to_array, 0, 1, 2); },
+         {"cannot append to a table", 0}},
+    };
+    // Text of units of two bytes whose first one no byte holds.
+    EXPECT_EQ(LoadAlone(std::string("\xFF\xFE\x00\x01", 4)), (Outcome{"Invalid character", 0}));
+    for (const auto& row : cases) {
+        std::string file = CompiledFile(row.source);
+        row.change(file);
+        Outcome outcome = LoadAlone(file);
+        outcome.result = outcome.result.substr(0, row.expected.result.size());
+        EXPECT_EQ(outcome, row.expected) << row.source << ", row " << &row - cases;
+    }
+}
+
+/// The library's own loadfile, which the runtime replaces but still builds, on text of units of two bytes.
+TEST_F(ScriptMachine, LibraryLoadFile)
+{
+    const struct {
+        std::string bytes;
+        Outcome expected;
+    } cases[] = {
+        {std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0"
+                     "7\0",
+                     18),
+         {"7", 0}},
+        {std::string("\xFE\xFF\0r\0e\0t\0u\0r\0n\0 \0"
+                     "7",
+                     18),
+         {"7", 0}},
+        {std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0"
+                     "7\0 ",
+                     19),
+         {"7", 0}},
+        {"\xFF\xFE" + Repeat(std::string(" \0", 2), 5000) +
+             std::string("r\0e\0t\0u\0r\0n\0 \0"
+                         "7\0",
+                         16),
+         {"7", 0}},
+    };
+    const std::string path = ScratchPath("library.nut");
+    for (const auto& [bytes, expected] : cases) {
+        WriteHostFile(path, bytes);
+        EXPECT_EQ(RunAlone([&] {
+                      SQVM* vm = master.GetVM();
+                      sq_pushroottable(vm);
+                      sq_pushstring(vm, "loaded", -1);
+                      if (SQ_FAILED(sqstd_loadfile(vm, path.c_str(), SQFalse)))
+                          return runner.Run("throw \"not loaded\"");
+                      sq_newslot(vm, -3, SQFalse);
+                      sq_pop(vm, 1);
+                      return runner.Run("return loaded()");
+                  }),
+                  expected)
+            << bytes.size();
+    }
+}
 } // namespace

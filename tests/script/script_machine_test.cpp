@@ -111,6 +111,8 @@ TEST_F(ScriptMachine, BaseLibrary)
         {"return [1].resize(-2)", {"error: resize: a size of -2 elements cannot be allocated", 0}},
         {"local a = [3, 1, 2, 5, 4]; return a.sort(function(x, y) { a.clear(); return x <=> y })",
          {"error: the array was resized during the sort", 0}},
+        {"local a = [3, 1, 2, 5, 4]; a.sort(@(x, y) y <=> x); local b = [2, 3, 1]; b.sort(); return [a, b]",
+         {"[[5, 4, 3, 2, 1], [1, 2, 3]]", 0}},
         {"local a = []; class C { function _cmp(o) { a.resize(0); return 1 } }\n"
          "a = [C(), C(), C()]; return a.sort()",
          {"error: the array was resized during the sort", 0}},

@@ -151,6 +151,9 @@ TEST_F(ScriptMachine, BaseLibrary)
          "for (local i = 0; i < 1000000; i++) { local c = C(); c.x = a; a = c } a = null; return 3",
          {"3", 0}},
         {"local a = []; for (local i = 0; i < 1000000; i++) a = [a]; collectgarbage(); return a.len()", {"1", 0}},
+        {"function Nest(n) { return n > 0 ? newthread(Nest).call(n - 1) : 0 } return Nest(100000)",
+         {"error: Native stack overflow", 0}},
+        {"function Nest(n) { return n > 0 ? newthread(Nest).call(n - 1) : 0 } return Nest(40)", {"0", 0}},
     };
     for (const auto& [script, expected] : rows)
         EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 160);

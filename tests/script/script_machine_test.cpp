@@ -141,6 +141,13 @@ TEST_F(ScriptMachine, StandardLibraries)
     const std::string unconstructed_blob = "class B extends blob { constructor() {} } ";
     const std::string unconstructed_regexp = "class R extends regexp { constructor() {} } ";
     const std::string numbered_blob = "local b = blob(100); for (local i = 0; i < 100; i++) b[i] = i; ";
+// A function that grows the machine's stack by thousands of slots before it returns, so that anything that kept a
+// pointer into the stack across a call to it reads freed memory.
+constexpr const char* GrowTheStack = "function Deep(n) { return n > 0 ? 1 + Deep(n - 1) : 0 }\n";
+
+TEST_F(ScriptMachine, BaseLibrary)
+{
+    const std::string arguments = Repeat("0, ", 200) + "0";
     const struct {
         std::string script;
         Outcome expected;
@@ -495,4 +502,60 @@ TEST_F(ScriptMachine, LibraryLoadFile)
             << bytes.size();
     }
 }
+        {"return array(1 << 60)", {"error: array: a size of 1152921504606846976 elements cannot be allocated", 0}},
+        {"return array(-1, 0)", {"error: array: a size of -1 elements cannot be allocated", 0}},
+        {"return array(-1.0e300)", {"error: array: a size of -9223372036854775808 elements cannot be allocated", 0}},
+        {"return [1].resize(1 << 60)",
+         {"error: resize: a size of 1152921504606846976 elements cannot be allocated", 0}},
+        {"return [1].resize(-2)", {"error: resize: a size of -2 elements cannot be allocated", 0}},
+        {"local a = [3, 1, 2, 5, 4]; return a.sort(function(x, y) { a.clear(); return x <=> y })",
+         {"error: the array was resized during the sort", 0}},
+        {"local a = [3, 1, 2, 5, 4]; a.sort(@(x, y) y <=> x); local b = [2, 3, 1]; b.sort(); return [a, b]",
+         {"[[5, 4, 3, 2, 1], [1, 2, 3]]", 0}},
+        {"local a = []; class C { function _cmp(o) { a.resize(0); return 1 } }\n"
+         "a = [C(), C(), C()]; return a.sort()",
+         {"error: the array was resized during the sort", 0}},
+        {std::string(GrowTheStack) + "return [1, 2, 3].reduce(function(x, y) { Deep(10000); return x + y })", {"6", 0}},
+        {std::string(GrowTheStack) + "return [1, 2, 3].filter(function(i, x) { Deep(10000); return x > 1 })",
+         {"[2, 3]", 0}},
+        {"return newthread(function() { return function(...) { return vargv.len() }.acall(array(100, 0)) }).call()",
+         {"99", 0}},
+        {"class C { function _call(...) { return vargv.len() } }\n"
+         "local many = function() { return C()(" +
+             arguments +
+             ") }\n"
+             "return newthread(function() { return many() }).call()",
+         {"202", 0}},
+        {std::string(GrowTheStack) + "class A { function _inherited(attributes) { Deep(10000) } }\n"
+                                     "class B extends A { x = 1 }\nreturn B().x",
+         {"1", 0}},
+        {"return typeof newthread(print)", {"thread", 0}},
+        {"setroottable(null); return function() {}",
+         {"error: parameter 1 has an invalid type 'null' ; expected: 'table'", 0}},
+        {"return getstackinfos(-1)", {"null", 0}},
+        {"return getstackinfos(1 << 40)", {"null", 0}},
+        {"function Body() { return ::thread.getstackinfos(1).func }\n"
+         "::thread <- newthread(Body); return ::thread.call()",
+         {"Body", 0}},
+        {"local t = newthread(function() { local x = 5; local f = function() { return x }; suspend(f) })\n"
+         "local f = t.call(); try { t.call(" +
+             arguments + ") } catch (e) {} return f()",
+         {"5", 0}},
+        {"return \"10\".tointeger(-5)", {"error: invalid base", 0}},
+        {"return \"10\".tointeger(37)", {"error: invalid base", 0}},
+        {"return [\"10\".tointeger(0), \"10\".tointeger(2), \"z\".tointeger(36)]", {"[10, 2, 35]", 0}},
+        {"local a = []; for (local i = 0; i < 1000000; i++) a = [a]; a = null; return 1", {"1", 0}},
+        {"local a = {}; for (local i = 0; i < 1000000; i++) a = {x = a}; a = null; return 2", {"2", 0}},
+        {"class C { x = null } local a = null\n"
+         "for (local i = 0; i < 1000000; i++) { local c = C(); c.x = a; a = c } a = null; return 3",
+         {"3", 0}},
+        {"local a = []; for (local i = 0; i < 1000000; i++) a = [a]; collectgarbage(); return a.len()", {"1", 0}},
+        {"function Nest(n) { return n > 0 ? newthread(Nest).call(n - 1) : 0 } return Nest(100000)",
+         {"error: Native stack overflow", 0}},
+        {"function Nest(n) { return n > 0 ? newthread(Nest).call(n - 1) : 0 } return Nest(40)", {"0", 0}},
+    };
+    for (const auto& [script, expected] : rows)
+        EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 160);
+}
+
 } // namespace

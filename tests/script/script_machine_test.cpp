@@ -141,13 +141,6 @@ TEST_F(ScriptMachine, StandardLibraries)
     const std::string unconstructed_blob = "class B extends blob { constructor() {} } ";
     const std::string unconstructed_regexp = "class R extends regexp { constructor() {} } ";
     const std::string numbered_blob = "local b = blob(100); for (local i = 0; i < 100; i++) b[i] = i; ";
-// A function that grows the machine's stack by thousands of slots before it returns, so that anything that kept a
-// pointer into the stack across a call to it reads freed memory.
-constexpr const char* GrowTheStack = "function Deep(n) { return n > 0 ? 1 + Deep(n - 1) : 0 }\n";
-
-TEST_F(ScriptMachine, BaseLibrary)
-{
-    const std::string arguments = Repeat("0, ", 200) + "0";
     const struct {
         std::string script;
         Outcome expected;
@@ -502,6 +495,17 @@ TEST_F(ScriptMachine, LibraryLoadFile)
             << bytes.size();
     }
 }
+// A function that grows the machine's stack by thousands of slots before it returns, so that anything that kept a
+// pointer into the stack across a call to it reads freed memory.
+constexpr const char* GrowTheStack = "function Deep(n) { return n > 0 ? 1 + Deep(n - 1) : 0 }\n";
+
+TEST_F(ScriptMachine, BaseLibrary)
+{
+    const std::string arguments = Repeat("0, ", 200) + "0";
+    const struct {
+        std::string script;
+        Outcome expected;
+    } rows[] = {
         {"return array(1 << 60)", {"error: array: a size of 1152921504606846976 elements cannot be allocated", 0}},
         {"return array(-1, 0)", {"error: array: a size of -1 elements cannot be allocated", 0}},
         {"return array(-1.0e300)", {"error: array: a size of -9223372036854775808 elements cannot be allocated", 0}},

@@ -19,13 +19,16 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -192,6 +195,35 @@ public:
         return false;
     }
 
+    /// Lets the child go on by itself, without waiting for it.
+    void Release()
+    {
+        if (status == INT_MIN && !released)
+            released = ptrace(PTRACE_DETACH, child, nullptr, 0) == 0;
+    }
+
+    /// Waits until the let-go child has ended or sleeps in a call of this number, as one that waits for a lock does.
+    /// False when it does neither in time.
+    bool AwaitEndOrSleepIn(long call)
+    {
+        constexpr auto pause = std::chrono::milliseconds(1);
+        constexpr int patience = 20'000; ///< Pauses before giving up; a pack takes far less.
+        for (int tries = 0; tries < patience; ++tries, std::this_thread::sleep_for(pause)) {
+            if (status != INT_MIN)
+                return true;
+            int ended = 0;
+            if (waitpid(child, &ended, WNOHANG) == child) {
+                status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -WTERMSIG(ended);
+                return true;
+            }
+            // The number of the call that the child sleeps in, or "running".
+            long sleeping_in = -1;
+            if (std::ifstream("/proc/" + std::to_string(child) + "/syscall") >> sleeping_in && sleeping_in == call)
+                return true;
+        }
+        return false;
+    }
+
     /// Lets the child go on, or kills it where it stands, and gives its exit status, or minus the signal that ended it.
     int Finish(bool kill_it = false)
     {
@@ -200,13 +232,14 @@ public:
         if (kill_it)
             kill(child, SIGKILL);
         else
-            ptrace(PTRACE_DETACH, child, nullptr, 0);
+            Release();
         return status = Await(child);
     }
 
 private:
     pid_t child;
     int status = INT_MIN;
+    bool released = false;
 };
 
 bool AnyCall(const Call& /*started*/)
@@ -400,7 +433,11 @@ TEST_F(Pack, PackersAtOnceLeaveOneWholeDisc)
                 Traced first([&] { return !BecomeSomeone() ? 2 : PackDisc(source, DiscPath()) ? 1 : 0; });
                 const bool held = first.StopAt(n, ChangesFolder);
                 Traced second([&] { return !BecomeSomeone() ? 2 : PackDisc(other, DiscPath()) ? 1 : 0; });
+                // Let go while the first is still held, so that it waits for its turn, or runs meanwhile where nothing
+                // holds it back.
                 second.StopAt(1, WaitsForALock);
+                second.Release();
+                EXPECT_TRUE(second.AwaitEndOrSleepIn(SYS_flock));
                 const int first_status = first.Finish();
                 const int second_status = second.Finish();
                 ASSERT_EQ(chmod(parent.c_str(), 0755), 0);

@@ -203,9 +203,13 @@ public:
     {
         for (;;) {
             Descriptor opened(openat(folder, turn_name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, turn_mode));
-            if (opened.Get() < 0 || !Wait(opened.Get()))
-                return Complain(disc, std::string("packers take turns by a lock on ") + turn_name +
-                                          " in the disc folder, which cannot be taken: " + std::strerror(errno));
+            if (opened.Get() < 0)
+                return CannotTake(disc);
+            // Whatever this packer's umask, so that the others who may write the folder can open the file to lock
+            // it, even where this one is stopped and leaves it. Another's file keeps the mode that it has.
+            fchmod(opened.Get(), turn_mode);
+            if (!Wait(opened.Get()))
+                return CannotTake(disc);
             if (StillNamed(opened.Get())) {
                 file = std::move(opened);
                 return std::nullopt;
@@ -214,6 +218,18 @@ public:
     }
 
 private:
+    Failure CannotTake(const fs::path& disc) const
+    {
+        const int failure = errno;
+        std::string problem = std::string("packers take turns by a lock on ") + turn_name +
+                              " in the disc folder, which cannot be taken: " + std::strerror(failure);
+        struct stat status {};
+        if (failure == EACCES && fstatat(folder, turn_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+            problem += std::string("; ") + turn_name +
+                       " is there, but this user may not open it: its owner can let others read it (chmod a+r)";
+        return Complain(disc, problem);
+    }
+
     static bool Wait(int file)
     {
         int locked = 0;

@@ -601,6 +601,8 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
         {"plain", false, false, 0755, 0777, false, false, false, false, RootsLock::none, 0, ""},
         {"read-only, as a user", false, true, 0555, 0777, false, false, false, false, RootsLock::none, 1,
          "Permission denied"},
+        {"write-only, as a user", false, true, 0300, 0777, false, false, false, false, RootsLock::none, 0,
+         "could not be synced"},
         {"read-only, as root", true, false, 0555, 0777, false, false, false, false, RootsLock::none, 0, ""},
         {"bind-mounted", true, false, 0755, 0777, true, false, false, false, RootsLock::none, 0, ""},
         {"packed from inside", false, false, 0755, 0777, false, true, false, false, RootsLock::none, 0, ""},

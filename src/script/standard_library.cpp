@@ -151,36 +151,6 @@ SQInteger AppendBlock(SQUserPointer bytes, SQUserPointer from, SQInteger size)
     return size;
 }
 
-/// Opens the flash file at `path` to be written alone, so that it is replaced only once it is closed, making it first,
-/// empty, when it is not there. `*made` tells whether it was made here.
-NandResult OpenToReplace(const char* path, NANDFileInfo* file, bool* made)
-{
-    const NandResult opened = NANDOpen(path, file, NandAccessWrite);
-    *made = opened == NandNoSuchFile;
-    if (!*made)
-        return opened;
-    const NandResult created = NANDCreate(path, 0, 0);
-    *made = created == NandOk;
-    return *made ? NANDOpen(path, file, NandAccessWrite) : created;
-}
-
-/// Writes the file at the flash path whole, as a save is, or leaves it as it was: a file that was not there is not
-/// left either, and one that was keeps every byte.
-NandResult WriteWhole(const char* path, const std::string& bytes)
-{
-    NANDFileInfo file;
-    bool made = false;
-    NandResult result = OpenToReplace(path, &file, &made);
-    if (result == NandOk) {
-        const int32_t written = NANDWrite(&file, bytes.data(), uint32_t(bytes.size()));
-        const NandResult closed = NANDClose(&file);
-        result = written < 0 ? NandResult(written) : closed;
-    }
-    if (result != NandOk && made)
-        NANDDelete(path);
-    return result;
-}
-
 /// writeclosuretofile(path, closure), with a path inside the flash; gives the closure back. The file is written whole
 /// or not at all, so that a full flash leaves the old one as it was.
 SQInteger WriteClosureToFlash(SQVM* vm)
@@ -189,14 +159,12 @@ SQInteger WriteClosureToFlash(SQVM* vm)
     sq_getstring(vm, 2, &path);
     if (!console::GetFlashHostPath(path))
         return sq_throwerror(vm, "cannot open file");
-    // What the flash takes for no file, such as a folder, is refused without a word, as the opening of a file is.
-    if (console::IsOtherThanFlashFile(path))
-        return sq_throwerror(vm, "cannot open the file");
     std::string bytes;
     sq_push(vm, 3);
     if (SQ_FAILED(sq_writeclosure(vm, AppendBlock, &bytes)))
         return SQ_ERROR;
-    const NandResult result = bytes.size() > INT32_MAX ? NandIoError : WriteWhole(path, bytes);
+    // A folder, a pipe or a device is refused without a word, as the opening of a file is.
+    const NandResult result = console::WriteFlashFileWhole(path, bytes);
     if (result == NandOk)
         return 1;
     return sq_throwerror(vm, result == NandIoError ? "io error (write function failure)" : "cannot open the file");

@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -359,10 +361,16 @@ TEST_F(IoApi, AClosureIsWrittenToTheFlashWholeOrNotAtAll)
     };
     for (const bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "over an old file" : "a new file");
-        std::filesystem::remove_all(FlashPath("home"));
-        std::filesystem::create_directories(FlashPath("home"));
-        if (existed)
-            runner.Run(R"(writeclosuretofile("a.nut", @() "old"))");
+        constexpr mode_t old_mode = 0640;
+        const auto start_again = [&] {
+            std::filesystem::remove_all(FlashPath("home"));
+            std::filesystem::create_directories(FlashPath("home"));
+            if (existed) {
+                runner.Run(R"(writeclosuretofile("a.nut", @() "old"))");
+                std::filesystem::permissions(FlashPath("home/a.nut"), std::filesystem::perms(old_mode));
+            }
+        };
+        start_again();
         const std::string old = existed ? ReadFlashFile("home/a.nut") : "";
         const auto expect_old = [&] {
             EXPECT_EQ(std::filesystem::exists(FlashPath("home/a.nut")), existed);
@@ -373,6 +381,36 @@ TEST_F(IoApi, AClosureIsWrittenToTheFlashWholeOrNotAtAll)
 
         EXPECT_EXIT(fill_medium_and_write(), testing::ExitedWithCode(2), "error: ");
         expect_old();
+
+        // A kill at any flash call, with the new file named at once or at the close, leaves the old state until the
+        // write ends, and the next start leaves nothing beside it.
+        for (const bool named : {false, true})
+            for (int call = 1;; ++call) {
+                SCOPED_TRACE(testing::Message() << (named ? "named, " : "unnamed, ") << "killed at call " << call);
+                const pid_t child = fork();
+                if (child == 0) {
+                    if (named)
+                        console::NameNewFilesAtOnce();
+                    console::KillAtFlashCall(call);
+                    std::_Exit(runner.Run(write_longer) == "written" ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                ASSERT_TRUE(console::ClaimFlash());
+                if (!WIFSIGNALED(status)) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                    EXPECT_EQ(runner.Eval(R"(loadfile("a.nut")().len())"), std::to_string(2 * medium_size));
+                    // A new file gets the mode that the host gives one; an old file's mode is kept.
+                    const mode_t mask = umask(0);
+                    umask(mask);
+                    EXPECT_EQ(std::filesystem::status(FlashPath("home/a.nut")).permissions(),
+                              std::filesystem::perms(existed ? old_mode : 0666 & ~mask));
+                    start_again();
+                    break;
+                }
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+                expect_old();
+            }
         for (int call = 1;; ++call) {
             SCOPED_TRACE(testing::Message() << "call " << call);
             const int calls_before = console::GetFlashCallCount();
@@ -390,8 +428,8 @@ TEST_F(IoApi, AClosureIsWrittenToTheFlashWholeOrNotAtAll)
     }
 }
 
-// Squirrel's file opens every regular file of the flash, whatever its length, but no folder, pipe or device, and
-// nothing waits on a pipe.
+// Squirrel's file opens every regular file of the flash, whatever its length, and writeclosuretofile replaces each,
+// but no folder, pipe or device, and nothing waits on a pipe.
 TEST_F(IoApi, FileOpensEveryRegularFileAndNothingElse)
 {
     std::filesystem::create_directories(FlashPath("home"));
@@ -406,12 +444,16 @@ TEST_F(IoApi, FileOpensEveryRegularFileAndNothingElse)
     Expect({
         {R"(local f = file("big.bin", "rb"); f.seek(-1, 'e'); return [f.len(), f.readn('b')])", "[4294967296, 98]"},
         {R"(local f = file("big.bin", "ab"); f.writen('c', 'b'); return f.len())", "4294967297"},
+        {R"(writeclosuretofile("big.bin", @() "replaced"); return loadfile("big.bin")())", "replaced"},
         {R"(local f = file("big.bin", "wb"); return f.len())", "0"},
     });
-    for (const std::string& name : refused)
+    for (const std::string& name : refused) {
         for (const char* mode : {"rb", "ab", "wb", "r+"})
             EXPECT_EQ(runner.Run("return file(\"" + name + "\", \"" + mode + "\")"), "error: cannot open file")
                 << name << " " << mode;
+        EXPECT_EQ(runner.Run("return writeclosuretofile(\"" + name + "\", @() 0)"), "error: cannot open the file")
+            << name;
+    }
     EXPECT_TRUE(std::filesystem::is_fifo(FlashPath("home/pipe")));
 }
 

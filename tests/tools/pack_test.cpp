@@ -19,13 +19,16 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -192,6 +195,35 @@ public:
         return false;
     }
 
+    /// Lets the child go on by itself, without waiting for it.
+    void Release()
+    {
+        if (status == INT_MIN && !released)
+            released = ptrace(PTRACE_DETACH, child, nullptr, 0) == 0;
+    }
+
+    /// Waits until the let-go child has ended or sleeps in a call of this number, as one that waits for a lock does.
+    /// False when it does neither in time.
+    bool AwaitEndOrSleepIn(long call)
+    {
+        constexpr auto pause = std::chrono::milliseconds(1);
+        constexpr int patience = 20'000; ///< Pauses before giving up; a pack takes far less.
+        for (int tries = 0; tries < patience; ++tries, std::this_thread::sleep_for(pause)) {
+            if (status != INT_MIN)
+                return true;
+            int ended = 0;
+            if (waitpid(child, &ended, WNOHANG) == child) {
+                status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -WTERMSIG(ended);
+                return true;
+            }
+            // The number of the call that the child sleeps in, or "running".
+            long sleeping_in = -1;
+            if (std::ifstream("/proc/" + std::to_string(child) + "/syscall") >> sleeping_in && sleeping_in == call)
+                return true;
+        }
+        return false;
+    }
+
     /// Lets the child go on, or kills it where it stands, and gives its exit status, or minus the signal that ended it.
     int Finish(bool kill_it = false)
     {
@@ -200,13 +232,14 @@ public:
         if (kill_it)
             kill(child, SIGKILL);
         else
-            ptrace(PTRACE_DETACH, child, nullptr, 0);
+            Release();
         return status = Await(child);
     }
 
 private:
     pid_t child;
     int status = INT_MIN;
+    bool released = false;
 };
 
 bool AnyCall(const Call& /*started*/)
@@ -400,7 +433,11 @@ TEST_F(Pack, PackersAtOnceLeaveOneWholeDisc)
                 Traced first([&] { return !BecomeSomeone() ? 2 : PackDisc(source, DiscPath()) ? 1 : 0; });
                 const bool held = first.StopAt(n, ChangesFolder);
                 Traced second([&] { return !BecomeSomeone() ? 2 : PackDisc(other, DiscPath()) ? 1 : 0; });
+                // Let go while the first is still held, so that it waits for its turn, or runs meanwhile where nothing
+                // holds it back.
                 second.StopAt(1, WaitsForALock);
+                second.Release();
+                EXPECT_TRUE(second.AwaitEndOrSleepIn(SYS_flock));
                 const int first_status = first.Finish();
                 const int second_status = second.Finish();
                 ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
@@ -501,6 +538,14 @@ TEST_F(Pack, TheDiscFolderKeepsItsOwnerGroupAndMode)
     }
 }
 
+/// What another packer, run by root with a umask of 077, does with the lock file of the disc folder first.
+enum class RootsLock {
+    none,
+    left_when_killed, ///< Root's pack was killed while it held its turn.
+    held,             ///< Root packs meanwhile, and the packer waits for its turn.
+    unreadable,       ///< A lock file that only root may open is there.
+};
+
 /// A disc folder of some kind, and the packer that packs into it.
 struct FolderKind {
     const char* name;
@@ -512,6 +557,7 @@ struct FolderKind {
     bool from_inside;     ///< The packer works in the disc folder and names it ".".
     bool parent_locked;   ///< A game whose saves are in the disc's parent holds its lock.
     bool notes_meanwhile; ///< The user writes a file in the disc folder while it packs.
+    RootsLock roots_lock;
     int status;
     const char* says;
 };
@@ -552,14 +598,22 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
     const bool root = geteuid() == 0;
     constexpr const char* mark = "user.kestrova.note";
     const FolderKind cases[] = {
-        {"plain", false, false, 0755, 0777, false, false, false, false, 0, ""},
-        {"read-only, as a user", false, true, 0555, 0777, false, false, false, false, 1, "Permission denied"},
-        {"read-only, as root", true, false, 0555, 0777, false, false, false, false, 0, ""},
-        {"bind-mounted", true, false, 0755, 0777, true, false, false, false, 0, ""},
-        {"packed from inside", false, false, 0755, 0777, false, true, false, false, 0, ""},
-        {"parent unreadable, as a user", false, true, 0755, 0300, false, false, false, false, 0, ""},
-        {"saves in the parent", false, false, 0755, 0777, false, false, true, false, 0, ""},
-        {"notes written meanwhile", false, false, 0755, 0777, false, false, false, true, 0, ""},
+        {"plain", false, false, 0755, 0777, false, false, false, false, RootsLock::none, 0, ""},
+        {"read-only, as a user", false, true, 0555, 0777, false, false, false, false, RootsLock::none, 1,
+         "Permission denied"},
+        {"write-only, as a user", false, true, 0300, 0777, false, false, false, false, RootsLock::none, 0,
+         "could not be synced"},
+        {"read-only, as root", true, false, 0555, 0777, false, false, false, false, RootsLock::none, 0, ""},
+        {"bind-mounted", true, false, 0755, 0777, true, false, false, false, RootsLock::none, 0, ""},
+        {"packed from inside", false, false, 0755, 0777, false, true, false, false, RootsLock::none, 0, ""},
+        {"parent unreadable, as a user", false, true, 0755, 0300, false, false, false, false, RootsLock::none, 0, ""},
+        {"saves in the parent", false, false, 0755, 0777, false, false, true, false, RootsLock::none, 0, ""},
+        {"notes written meanwhile", false, false, 0755, 0777, false, false, false, true, RootsLock::none, 0, ""},
+        {"after root's pack was killed, as a user", true, true, 0755, 0777, false, false, false, false,
+         RootsLock::left_when_killed, 0, ""},
+        {"while root packs, as a user", true, true, 0755, 0777, false, false, false, false, RootsLock::held, 0, ""},
+        {"a lock that only root may open, as a user", true, true, 0755, 0777, false, false, false, false,
+         RootsLock::unreadable, 1, "is there, but this user may not open it"},
     };
     for (const auto& test : cases) {
         if (test.needs_root && !root) {
@@ -567,6 +621,10 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
             continue;
         }
         ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << test.name;
+        if (test.roots_lock == RootsLock::unreadable) {
+            WriteDiscFile(".kestrova-pack", "");
+            ASSERT_EQ(chmod(DiscPath(".kestrova-pack").c_str(), 0600), 0);
+        }
         const Files old_disc = ReadFolder(DiscPath());
         const uid_t owner = root && test.as_someone ? someone : geteuid();
         for (const fs::path& folder : {parent, DiscPath()})
@@ -582,6 +640,17 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
         chmod(DiscPath().c_str(), test.mode);
         chmod(parent.c_str(), test.parent_mode);
 
+        std::optional<Traced> roots_packer;
+        if (test.roots_lock == RootsLock::left_when_killed || test.roots_lock == RootsLock::held) {
+            roots_packer.emplace([&] {
+                umask(S_IRWXG | S_IRWXO);
+                return PackDisc(newer, DiscPath()) ? 1 : 0;
+            });
+            EXPECT_TRUE(roots_packer->StopAt(1, Renames)) << test.name;
+        }
+        if (test.roots_lock == RootsLock::left_when_killed)
+            roots_packer->Finish(true);
+
         int said[2] = {-1, -1};
         ASSERT_EQ(pipe(said), 0);
         Traced packer([&] { return PackInChild(test, newer, DiscPath(), said[1]); });
@@ -590,7 +659,14 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
             EXPECT_TRUE(packer.StopAt(1, Renames)) << test.name;
             WriteDiscFile("notes.txt", "mine");
         }
+        if (test.roots_lock == RootsLock::held) {
+            EXPECT_TRUE(packer.StopAt(1, WaitsForALock)) << test.name;
+            EXPECT_EQ(roots_packer->Finish(), 0) << test.name;
+        }
         const int status = packer.Finish();
+        struct stat after {};
+        ASSERT_EQ(stat(DiscPath().c_str(), &after), 0);
+        chmod(DiscPath().c_str(), 0755);
         chmod(parent.c_str(), 0777);
         close(game_lock);
         const std::string errors = ReadAll(said[0]);
@@ -603,18 +679,18 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
         std::set<std::string> names = {"kestrova.idx", "kestrova.nac"};
         if (test.notes_meanwhile)
             names.insert("notes.txt");
+        if (test.roots_lock == RootsLock::unreadable)
+            names.insert(".kestrova-pack");
         EXPECT_EQ(ListNames(DiscPath()), names) << test.name;
         if (status != 0) {
             EXPECT_EQ(ReadFolder(DiscPath()), old_disc) << test.name;
         }
-        struct stat after {};
-        ASSERT_EQ(stat(DiscPath().c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino) << test.name;
         EXPECT_EQ(after.st_mode & 07777, test.mode) << test.name;
         char note[4] = {};
         EXPECT_TRUE(!marked || getxattr(DiscPath().c_str(), mark, note, sizeof(note)) == 4) << test.name;
-        chmod(DiscPath().c_str(), 0755);
         fs::remove(DiscPath("notes.txt"));
+        fs::remove(DiscPath(".kestrova-pack"));
     }
 }
 

@@ -54,7 +54,7 @@ int RunPacker(const std::vector<std::string>& arguments, std::FILE* output, std:
     if (std::filesystem::is_directory(folder, error) && !std::filesystem::exists(folder / project_file, error))
         std::fprintf(errors, "kestrova-pack: %s has no %s, without which the program stops at once on this disc\n",
                      folder.c_str(), project_file);
-    if (const auto failure = PackDisc(folder, arguments[2])) {
+    if (const auto failure = PackDisc(folder, arguments[2], errors)) {
         std::fprintf(errors, "kestrova-pack: %s\n", failure->c_str());
         return EXIT_FAILURE;
     }

@@ -203,9 +203,13 @@ public:
     {
         for (;;) {
             Descriptor opened(openat(folder, turn_name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, turn_mode));
-            if (opened.Get() < 0 || !Wait(opened.Get()))
-                return Complain(disc, std::string("packers take turns by a lock on ") + turn_name +
-                                          " in the disc folder, which cannot be taken: " + std::strerror(errno));
+            if (opened.Get() < 0)
+                return CannotTake(disc);
+            // Whatever this packer's umask, so that the others who may write the folder can open the file to lock
+            // it, even where this one is stopped and leaves it. Another's file keeps the mode that it has.
+            fchmod(opened.Get(), turn_mode);
+            if (!Wait(opened.Get()))
+                return CannotTake(disc);
             if (StillNamed(opened.Get())) {
                 file = std::move(opened);
                 return std::nullopt;
@@ -214,6 +218,18 @@ public:
     }
 
 private:
+    Failure CannotTake(const fs::path& disc) const
+    {
+        const int failure = errno;
+        std::string problem = std::string("packers take turns by a lock on ") + turn_name +
+                              " in the disc folder, which cannot be taken: " + std::strerror(failure);
+        struct stat status {};
+        if (failure == EACCES && fstatat(folder, turn_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+            problem += std::string("; ") + turn_name +
+                       " is there, but this user may not open it: its owner can let others read it (chmod a+r)";
+        return Complain(disc, problem);
+    }
+
     static bool Wait(int file)
     {
         int locked = 0;
@@ -243,10 +259,30 @@ void RemoveDrafts(int folder)
         unlinkat(folder, name, 0);
 }
 
-/// So that a power cut after the files are in place cannot leave them empty or unnamed.
+/// So that a power cut after the files are in place cannot leave them empty or unnamed. A file system that does not
+/// sync what it is asked to gives EINVAL.
 bool Sync(int file)
 {
-    return fsync(file) == 0 || errno == EINVAL || errno == EBADF;
+    return fsync(file) == 0 || errno == EINVAL;
+}
+
+/// Syncs the names in the disc folder. It is open only for reaching files where this user may search it but not read
+/// it, and that descriptor cannot sync it: the folder is then opened again for reading, and where that is refused too
+/// the pack says so and ends as it would, since its files are in place.
+Failure SyncFolder(int folder, const fs::path& disc, std::FILE* warnings)
+{
+    if (Sync(folder))
+        return std::nullopt;
+    if (errno != EBADF)
+        return Complain(disc, std::strerror(errno));
+    const Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.Get() >= 0)
+        return Sync(readable.Get()) ? std::nullopt : Failure(Complain(disc, std::strerror(errno)));
+    const std::string why = std::strerror(errno);
+    const std::string problem = "the disc's files are in place, but the folder could not be synced, so that a power "
+                                "cut soon after may lose their names: ";
+    std::fprintf(warnings, "kestrova-pack: %s\n", Complain(disc, problem + why).c_str());
+    return std::nullopt;
 }
 
 Failure SyncDrafts(int folder, const fs::path& disc)
@@ -273,7 +309,7 @@ Failure FindFolderInTheWay(int folder, const fs::path& disc)
 /// Puts the new files in place of the old, one after the other. The old index is set aside first, so that a pack
 /// stopped before the end leaves a disc without an index, which the program refuses, and never the new archive with
 /// the old index, which it would read wrongly. Once the new archive is in, the old index is not put back.
-Failure PutInPlace(int folder, const fs::path& disc)
+Failure PutInPlace(int folder, const fs::path& disc, std::FILE* warnings)
 {
     if (Failure failure = FindFolderInTheWay(folder, disc))
         return failure;
@@ -288,13 +324,12 @@ Failure PutInPlace(int folder, const fs::path& disc)
     }
     if (renameat(folder, index_draft, folder, index_name) != 0)
         return Complain(disc / index_name, std::strerror(errno));
-    if (!Sync(folder))
-        return Complain(disc, std::strerror(errno));
-    return std::nullopt;
+    return SyncFolder(folder, disc, warnings);
 }
 
 /// Packs into a disc folder that is there, taking turns with the other packers of it.
-Failure PackInto(const fs::path& folder, const std::vector<std::string>& names, const fs::path& disc)
+Failure PackInto(const fs::path& folder, const std::vector<std::string>& names, const fs::path& disc,
+                 std::FILE* warnings)
 {
     Descriptor place;
     if (Failure failure = OpenDisc(disc, place))
@@ -307,14 +342,14 @@ Failure PackInto(const fs::path& folder, const std::vector<std::string>& names, 
     if (!failure)
         failure = SyncDrafts(place.Get(), disc);
     if (!failure)
-        failure = PutInPlace(place.Get(), disc);
+        failure = PutInPlace(place.Get(), disc, warnings);
     RemoveDrafts(place.Get());
     return failure;
 }
 
 } // namespace
 
-std::optional<std::string> PackDisc(const fs::path& folder, const fs::path& disc)
+std::optional<std::string> PackDisc(const fs::path& folder, const fs::path& disc, std::FILE* warnings)
 {
     std::vector<std::string> names;
     if (Failure failure = ListFiles(folder, names))
@@ -325,7 +360,7 @@ std::optional<std::string> PackDisc(const fs::path& folder, const fs::path& disc
     std::vector<fs::path> made;
     Failure failure = MakeFolders(disc, made);
     if (!failure)
-        failure = PackInto(folder, names, disc);
+        failure = PackInto(folder, names, disc, warnings);
     if (failure) {
         for (auto folder_made = made.rbegin(); folder_made != made.rend(); ++folder_made)
             rmdir(folder_made->c_str());

@@ -19,7 +19,9 @@ system, whose paths all lie on the console's flash), the root table holds everyt
 
 The io library's `file` writes in the file itself, as C's stdio does: a kill or a full flash in the middle leaves the
 file cut, and a close that fails says nothing. What must survive is written with `MetafileSave` to a `nand:` path or
-with `WiiSaveSave`, which keep the old file whole until the new one is.
+with `WiiSaveSave`, which keep the old file whole until the new one is, as `writeclosuretofile` does. These three write
+the new file beside the old one, so each is refused in a folder that the program may not write, even over a file there
+that it may.
 
 ## Conventions
 

@@ -51,6 +51,8 @@ int claimed_root = -1;
 /// A new file beside one written alone is named "." + the old name + ".XXXXXX", the X made unique.
 constexpr std::string_view replacement_prefix = ".";
 constexpr std::string_view replacement_suffix = ".XXXXXX";
+/// How many names a new file tries before it gives up, each one made unique anew.
+constexpr int unique_name_tries = 100;
 
 /// Whether a file that the host made without a name can be given one, as a new file beside one written alone is at its
 /// close. Found out once, by the first such file, before it is written.
@@ -167,6 +169,12 @@ bool SyncPath(const std::string& host_path, int flags)
     return file.Open(host_path, flags) && file.Sync() && file.Close();
 }
 
+/// Waits until the entries of the folder that holds the host path are on the medium.
+bool SyncFolderOf(const std::string& host_path)
+{
+    return SyncPath(host_path.substr(0, host_path.rfind('/')), O_RDONLY | O_DIRECTORY);
+}
+
 /// The path of a new file beside `host_path`, its last six characters 'X': the old name, cut where the host's longest
 /// name would be exceeded, between replacement_prefix and replacement_suffix.
 std::string MakeReplacementPath(const std::string& host_path)
@@ -197,8 +205,7 @@ void Mark(const HostFile& file, const std::string& path)
 /// Gives a file made without a name the name `*path`, marked first, or another unique one when that is taken.
 bool LinkUnique(const HostFile& file, std::string* path)
 {
-    constexpr int tries = 100;
-    for (int attempt = 0; attempt < tries; ++attempt, MakeUnique(path)) {
+    for (int attempt = 0; attempt < unique_name_tries; ++attempt, MakeUnique(path)) {
         Mark(file, *path);
         if (file.Link(*path))
             return true;
@@ -215,18 +222,39 @@ bool IsRefusal(int error)
            error == EOPNOTSUPP;
 }
 
+/// Makes a file with no name in `folder`, with the permissions, owner and group of `model` where that is open, else
+/// with those that the host gives a new file.
+bool MakeUnnamed(HostFile* made, const std::string& folder, const HostFile& model)
+{
+    // O_TMPFILE holds O_DIRECTORY, so Open takes the folder, and the file that it makes there is a regular one.
+    return model.IsOpen() ? made->CreateUnnamed(folder, model) : made->Open(folder, O_TMPFILE | O_WRONLY);
+}
+
+/// Makes a file at `*path`, whose last six characters are made unique, as MakeUnnamed does but named.
+bool MakeNamed(HostFile* made, std::string* path, const HostFile& model)
+{
+    if (model.IsOpen())
+        return made->CreateUnique(path, model);
+    for (int attempt = 0; attempt < unique_name_tries; ++attempt) {
+        MakeUnique(path);
+        if (made->Open(*path, O_WRONLY | O_CREAT | O_EXCL) || errno != EEXIST)
+            return made->IsOpen();
+    }
+    return false;
+}
+
 /// Makes the new file of one written alone in `folder` with no name, where the host can also give it one at the close.
 /// Whether it can is tried once, on a file of its own: a write must never fail at the close for it.
 bool CreateUnnamed(HostFile* replacement, const std::string& folder, const NANDFileInfo& file)
 {
-    if (faults.named_new_files || naming == Naming::Refused || !replacement->CreateUnnamed(folder, file.file))
+    if (faults.named_new_files || naming == Naming::Refused || !MakeUnnamed(replacement, folder, file.file))
         return false;
     if (naming == Naming::Works)
         return true;
     HostFile trial;
     std::string path = MakeReplacementPath(file.host_path);
     MakeUnique(&path);
-    if (!trial.CreateUnnamed(folder, file.file))
+    if (!MakeUnnamed(&trial, folder, file.file))
         return false;
     if (LinkUnique(trial, &path)) {
         unlink(path.c_str());
@@ -239,9 +267,9 @@ bool CreateUnnamed(HostFile* replacement, const std::string& folder, const NANDF
 }
 
 /// Before the first write to a file opened to write alone, makes the new file that replaces it when it is closed,
-/// beside it, so that both are on one medium and the replacing is one step. It has no name where the host allows
-/// that, and else a hidden one, marked as unfinished. When it cannot be made, the next write tries again, and none
-/// goes to the old file.
+/// beside it, so that both are on one medium and the replacing is one step; where there is no old file, it is made
+/// where the file is to be. It has no name where the host allows that, and else a hidden one, marked as unfinished.
+/// When it cannot be made, the next write tries again, and none goes to the old file.
 NandResult BeginReplacement(NANDFileInfo* file)
 {
     if (!file->replace)
@@ -252,7 +280,7 @@ NandResult BeginReplacement(NANDFileInfo* file)
     const bool unnamed = CreateUnnamed(&replacement, folder, *file);
     if (unnamed)
         MakeUnique(&path);
-    else if (replacement.CreateUnique(&path, file->file))
+    else if (MakeNamed(&replacement, &path, file->file))
         Mark(replacement, path);
     else
         return FromHostError("make a new file beside", file->host_path);
@@ -271,19 +299,35 @@ bool GiveName(NANDFileInfo* file)
     return !file->unnamed;
 }
 
+/// Gives the new file that has no name, written alone where there was no file, the file's name, only while that is
+/// still free, in one step that survives a power cut.
+NandResult PutInPlace(NANDFileInfo* file)
+{
+    file->unnamed = false;
+    file->replacement_path.clear();
+    const bool placed = file->file.Sync() && file->file.Link(file->host_path);
+    const int error = errno;
+    // Once it has its name, it is whole on the medium.
+    file->file.Close();
+    if (!placed)
+        return ReportHostError(error, "make", file->host_path);
+    return ToResult(SyncFolderOf(file->host_path), "make", file->host_path);
+}
+
 /// Puts the new file of one opened to write alone, whose writes all succeeded, in the old one's place, in one step that
 /// survives a power cut; drops it instead when it cannot be kept whole. In its place, its mark no longer names it and
 /// goes.
 NandResult Replace(NANDFileInfo* file)
 {
+    if (file->fresh && file->unnamed)
+        return PutInPlace(file);
     const bool named = file->file.Sync() && GiveName(file);
     const bool has_name = !std::exchange(file->unnamed, false);
     const std::string replacement = std::exchange(file->replacement_path, {});
     const std::string& host_path = file->host_path;
     if (named && file->file.Close() && std::rename(replacement.c_str(), host_path.c_str()) == 0) {
         lremovexattr(host_path.c_str(), console::flash_unfinished_mark);
-        return ToResult(SyncPath(host_path.substr(0, host_path.rfind('/')), O_RDONLY | O_DIRECTORY), "replace",
-                        host_path);
+        return ToResult(SyncFolderOf(host_path), "replace", host_path);
     }
     const int error = errno;
     file->file.Close();
@@ -565,6 +609,42 @@ NandResult NANDInit()
     return ReportHostError(error.value(), "make the folder", folder);
 }
 
+namespace {
+
+/// Sets `file` up for the host path, to be opened with `access`.
+void Ready(NANDFileInfo* file, const std::string& host_path, uint8_t access)
+{
+    file->position = 0;
+    // What is written to a file opened to write alone replaces it whole, but only once it is closed.
+    file->replace = (access & NandAccessRead) == 0;
+    file->replacement_path.clear();
+    file->unnamed = false;
+    file->failed = false;
+    file->fresh = false;
+    file->host_path = host_path;
+}
+
+/// Opens the file at the flash path to write alone, as NANDOpen does, or, where there is none, to be made whole at the
+/// close; a regular file of any length is one. What is there but is no regular file is refused, without a word.
+NandResult OpenToReplace(std::string_view path, NANDFileInfo* file)
+{
+    if (const NandResult fault = BeginCall())
+        return fault;
+    const auto host_path = GetFlashHostPath(path);
+    if (!host_path)
+        return NandNoSuchFile;
+    Ready(file, *host_path, NandAccessWrite);
+    struct stat status = {};
+    if (DescribeOtherThanRegularFile(*host_path, &status))
+        return NandAccessDenied;
+    if (file->file.Open(*host_path, O_WRONLY))
+        return NandOk;
+    file->fresh = errno == ENOENT;
+    return file->fresh ? NandOk : FromHostError("open", *host_path);
+}
+
+} // namespace
+
 NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
 {
     if (const NandResult fault = BeginCall())
@@ -574,13 +654,7 @@ NandResult NANDOpen(const char* path, NANDFileInfo* file, uint8_t access)
         return NandNoSuchFile;
     if ((access & (NandAccessRead | NandAccessWrite)) == 0)
         return NandAccessDenied;
-    file->position = 0;
-    // What is written to a file opened to write alone replaces it whole, but only once it is closed.
-    file->replace = (access & NandAccessRead) == 0;
-    file->replacement_path.clear();
-    file->unnamed = false;
-    file->failed = false;
-    file->host_path = *host_path;
+    Ready(file, *host_path, access);
     // Looked at first, so that no device is opened; HostFile turns away what takes its place before the opening.
     if (const auto other = DescribeOtherThanFile(*host_path))
         return ReportOtherThanFile(*host_path, *other);
@@ -806,6 +880,18 @@ std::FILE* OpenFlashFile(const std::string& host_path, const char* mode)
     if (!file)
         close(descriptor);
     return file;
+}
+
+NandResult WriteFlashFileWhole(std::string_view path, std::string_view bytes)
+{
+    NANDFileInfo file;
+    if (bytes.size() > INT32_MAX)
+        return NandIoError;
+    if (const NandResult opened = OpenToReplace(path, &file))
+        return opened;
+    const int32_t written = NANDWrite(&file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const NandResult closed = NANDClose(&file);
+    return written < 0 ? NandResult(written) : closed;
 }
 
 bool IsOtherThanFlashFile(std::string_view path)

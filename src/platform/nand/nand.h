@@ -51,6 +51,9 @@ struct NANDFileInfo {
     /// The new file has no name yet. Where the host allows it, it gets one only once it is whole, at the close.
     bool unnamed = false;
     bool failed = false;
+    /// There was no file to replace. A new file made without a name then takes the file's name at the close only while
+    /// no other file has it.
+    bool fresh = false;
     std::string host_path; ///< For the messages of failures.
 };
 
@@ -145,6 +148,13 @@ int GetFlashCallCount();
 /// opened, so that no pipe or device is, and what the opening finds is looked at again, in case something else took the
 /// file's place meanwhile; nothing waits. Null when there is no such file or the mode is refused.
 std::FILE* OpenFlashFile(const std::string& host_path, const char* mode);
+
+/// Writes `bytes` to the file at the flash path whole or not at all, as the flash writes a file opened to write alone,
+/// and makes the file where there is none: until the end, and for ever when it fails or the program is killed, the old
+/// file keeps every byte, and a file that was not there is not there. A regular file of any length is replaced; a
+/// folder, a pipe or a device is refused, NandAccessDenied without a word, and nothing waits. The opening, the write
+/// and the close are flash calls of their own, which the faults above count.
+NandResult WriteFlashFileWhole(std::string_view path, std::string_view bytes);
 
 /// Whether something is at the flash path that NANDOpen takes for no file, such as a folder or a pipe. Unlike the
 /// opening, this says nothing on stderr, and it is no flash call.

@@ -182,6 +182,8 @@ TEST_F(ScriptMaster, AScriptFileIsReadInTheUnitsThatItsMarkNames)
         {"\xFE\xFF" + ToUnits(script, true), result},
         {"\xFF\xFE" + ToUnits(script, false) + "\n", result},
         {"\xFE\xFF" + ToUnits(script, true) + "\0"s, result},
+        // A first character beyond what one byte holds is no character of a script, as anywhere else.
+        {"\xFF\xFE\xAC\x20" + ToUnits(script, false), "error: Invalid character"},
         {"\xFF\xFE", "null"},
         {"\xFE\xFF", "null"},
     };

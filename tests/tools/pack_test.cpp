@@ -562,15 +562,31 @@ struct FolderKind {
     const char* says;
 };
 
+/// Makes `folder` a mount of itself, in a mount namespace of this process's own.
+bool MountOnItself(const fs::path& folder)
+{
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+/// Whether a child of this process can mount `folder` on itself. Inside a chroot, whose root is no mount, or where
+/// namespaces are refused, it cannot.
+bool CanMountOnItself(const fs::path& folder)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        std::_Exit(MountOnItself(folder) ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 /// Prepares this child of the test's as `kind` says and packs `game` into `disc`, writing what it says to `errors`.
 int PackInChild(const FolderKind& kind, const fs::path& game, const fs::path& disc, int errors)
 {
     constexpr unsigned hang = 20; ///< Seconds after which a pack is taken for held up.
     alarm(hang);
     constexpr int unprepared = 3;
-    if (kind.bind_mounted &&
-        (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-         mount(disc.c_str(), disc.c_str(), nullptr, MS_BIND, nullptr) != 0))
+    if (kind.bind_mounted && !MountOnItself(disc))
         return unprepared;
     if ((kind.from_inside && chdir(disc.c_str()) != 0) || (kind.as_someone && !BecomeSomeone()))
         return unprepared;
@@ -618,6 +634,10 @@ TEST_F(Pack, TheDiscFolderStaysTheFolderThatTheUserMade)
     for (const auto& test : cases) {
         if (test.needs_root && !root) {
             std::printf("skipped %s: only root can do it\n", test.name);
+            continue;
+        }
+        if (test.bind_mounted && !CanMountOnItself(parent)) {
+            std::printf("skipped %s: no mount can be made here\n", test.name);
             continue;
         }
         ASSERT_EQ(PackDisc(source, DiscPath()), std::nullopt) << test.name;

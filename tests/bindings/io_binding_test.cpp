@@ -6,6 +6,7 @@
 #include "support/bindings/binding_test.h"
 #include "support/foundation/log_capture.h"
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -429,7 +430,7 @@ TEST_F(IoApi, AClosureIsWrittenToTheFlashWholeOrNotAtAll)
 }
 
 // Squirrel's file opens every regular file of the flash, whatever its length, and writeclosuretofile replaces each,
-// but no folder, pipe or device, and nothing waits on a pipe.
+// but no folder, pipe or device, and nothing waits on a pipe: neither the pipe nor the device is ever opened.
 TEST_F(IoApi, FileOpensEveryRegularFileAndNothingElse)
 {
     std::filesystem::create_directories(FlashPath("home"));
@@ -441,6 +442,10 @@ TEST_F(IoApi, FileOpensEveryRegularFileAndNothingElse)
     std::vector<std::string> refused = {"folder", "pipe"};
     if (mknod(FlashPath("home/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         refused.push_back("null");
+    const int opened = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    for (const std::string& name : refused)
+        ASSERT_GE(inotify_add_watch(opened, FlashPath("home/" + name).c_str(), IN_OPEN), 0) << name;
     Expect({
         {R"(local f = file("big.bin", "rb"); f.seek(-1, 'e'); return [f.len(), f.readn('b')])", "[4294967296, 98]"},
         {R"(local f = file("big.bin", "ab"); f.writen('c', 'b'); return f.len())", "4294967297"},
@@ -455,6 +460,9 @@ TEST_F(IoApi, FileOpensEveryRegularFileAndNothingElse)
             << name;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(FlashPath("home/pipe")));
+    alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LE(read(opened, event, sizeof(event)), 0) << "a pipe or a device was opened";
+    close(opened);
 }
 
 } // namespace

@@ -22,11 +22,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 using console::GetFlashHostPath;
 using console::HostFile;
@@ -379,21 +381,32 @@ void RemoveIfUnfinished(const std::string& path, std::string_view name)
         lremovexattr(path.c_str(), console::flash_unfinished_mark);
 }
 
-/// What an entry of a folder is, and on which file system.
+/// What an entry of a folder is, on which file system, and on which mount of it where the host names mounts.
 struct Entry {
     mode_t mode;
     dev_t device;
+    std::optional<uint64_t> mount;
 };
 
 /// What the entry of the folder is, looked at without following a link, mounting or asking a remote host: a folder on
-/// a stalled network or user-space file system must not hold the start. Nothing when it cannot be looked at.
+/// a stalled network or user-space file system must not hold the start. An empty name is the folder itself. Nothing
+/// when it cannot be looked at.
 std::optional<Entry> LookAt(int folder, const char* name)
 {
-    constexpr int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC;
+    constexpr int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | AT_EMPTY_PATH;
     struct statx found = {};
-    if (statx(folder, name, flags, STATX_TYPE, &found) != 0)
+    if (statx(folder, name, flags, STATX_TYPE | STATX_MNT_ID, &found) != 0)
         return std::nullopt;
-    return Entry{found.stx_mode, makedev(found.stx_dev_major, found.stx_dev_minor)};
+    const auto mount = (found.stx_mask & STATX_MNT_ID) != 0 ? std::optional(found.stx_mnt_id) : std::nullopt;
+    return Entry{found.stx_mode, makedev(found.stx_dev_major, found.stx_dev_minor), mount};
+}
+
+/// Whether the entry is on the folder's own mount: the same file system, and the same mount of it where the host names
+/// both, so that a folder of the file system bound there from elsewhere is another mount too. A host that names no
+/// mount has the file system alone tell.
+bool IsOnTheSameMount(const Entry& entry, const Entry& folder)
+{
+    return entry.device == folder.device && (!entry.mount || !folder.mount || *entry.mount == *folder.mount);
 }
 
 /// Whether the entry needs looking at: a folder, to walk into, or a regular file with a name that the flash gives its
@@ -406,51 +419,67 @@ bool IsWorthALook(const dirent& entry)
     return entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN || (entry.d_type == DT_REG && IsReplacementName(name));
 }
 
-void RemoveUnfinishedIn(int folder, const std::string& path, dev_t device);
+/// The deepest level below the flash root that the walk goes into. Each level adds a name and a '/' to a path, so
+/// anything deeper has a path longer than PATH_MAX, which no path of the flash is: the flash made nothing there, and
+/// going on would only spend a descriptor and a buffer a level.
+constexpr size_t deepest_walked_level = PATH_MAX / 2;
 
-/// Walks into the entry of the folder, named `name`, when it is a folder, or looks at its mark when it is a regular
-/// file with a name that the flash gives its new files. What cannot be opened is passed by.
-void VisitEntry(int folder, const std::string& path, const char* name, const Entry& entry)
+struct CloseFolder {
+    void operator()(DIR* entries) const { closedir(entries); }
+};
+
+/// A folder that the walk is in: the entries that it has yet to read, its path, and its mount.
+struct WalkedFolder {
+    std::unique_ptr<DIR, CloseFolder> entries;
+    std::string path;
+    Entry place;
+};
+
+/// The folders that the walk is in, from the root down to the one that it reads. It keeps them here rather than on the
+/// call stack, so that no depth of folders can overflow that.
+using Walk = std::vector<WalkedFolder>;
+
+/// Has the walk go into the folder `name` of the open folder, at `path`, when it can be opened; else it is passed by.
+void Enter(Walk* walk, int folder, const char* name, std::string path, const Entry& place)
 {
-    const std::string entry_path = path + "/" + name;
-    if (S_ISREG(entry.mode) && IsReplacementName(name))
-        return RemoveIfUnfinished(entry_path, name);
-    if (!S_ISDIR(entry.mode))
-        return;
     const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (inner >= 0)
-        RemoveUnfinishedIn(inner, entry_path, entry.device);
+    DIR* const entries = inner >= 0 ? fdopendir(inner) : nullptr;
+    if (entries)
+        walk->push_back({std::unique_ptr<DIR, CloseFolder>(entries), std::move(path), place});
+    else if (inner >= 0)
+        close(inner);
 }
 
-/// Removes the unfinished new files below the open folder at `path`, which it closes, staying on the file system
-/// `device`: a folder of another one, such as a medium mounted there, is passed by unopened.
-void RemoveUnfinishedIn(int folder, const std::string& path, dev_t device)
+/// Looks at an entry of the folder that the walk reads, on that folder's mount alone: a folder is gone into next,
+/// unless it is too deep, and a regular file with a name that the flash gives its new files has its mark looked at. A
+/// folder of another mount, such as a medium mounted there, is passed by unopened.
+void Visit(Walk* walk, const dirent& entry)
 {
-    DIR* const entries = fdopendir(folder);
-    if (!entries) {
-        close(folder);
+    const WalkedFolder& folder = walk->back();
+    const int descriptor = dirfd(folder.entries.get());
+    const std::optional<Entry> found = IsWorthALook(entry) ? LookAt(descriptor, entry.d_name) : std::nullopt;
+    if (!found || !IsOnTheSameMount(*found, folder.place))
         return;
-    }
-    while (const dirent* entry = readdir(entries)) {
-        if (!IsWorthALook(*entry))
-            continue;
-        const std::optional<Entry> found = LookAt(dirfd(entries), entry->d_name);
-        if (found && found->device == device)
-            VisitEntry(dirfd(entries), path, entry->d_name, *found);
-    }
-    closedir(entries);
+    std::string path = folder.path + "/" + entry.d_name;
+    if (S_ISREG(found->mode) && IsReplacementName(entry.d_name))
+        RemoveIfUnfinished(path, entry.d_name);
+    else if (S_ISDIR(found->mode) && walk->size() <= deepest_walked_level)
+        Enter(walk, descriptor, entry.d_name, std::move(path), *found);
 }
 
-/// Removes, anywhere on the flash's own file system, the new files that writes or closes cut short left: regular files,
+/// Removes, anywhere on the flash's own mount, the new files that writes or closes cut short left: regular files,
 /// reached through no link, whose mark names them. Nothing that cannot be read stops it.
 void RemoveUnfinished()
 {
-    const int root = openat(claimed_root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat status = {};
-    if (root >= 0 && fstat(root, &status) == 0)
-        return RemoveUnfinishedIn(root, console::GetConfig().flash_root, status.st_dev);
-    if (root >= 0)
-        close(root);
+    Walk walk;
+    if (const std::optional<Entry> root = LookAt(claimed_root, ""))
+        Enter(&walk, claimed_root, ".", console::GetConfig().flash_root, *root);
+    while (!walk.empty()) {
+        if (const dirent* entry = readdir(walk.back().entries.get()))
+            Visit(&walk, *entry);
+        else
+            walk.pop_back();
+    }
 }
 
 /// The open(2) flags of a mode of fopen: 'r', 'w' or 'a', then '+' to read and write too and 'x' for a new file only,

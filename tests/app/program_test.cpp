@@ -345,6 +345,24 @@ TEST_F(ProgramTest, AScriptFaultThatLetsTheGameGoOnIsSaidEvenWithoutTheLog)
     }
 }
 
+// Memory that a script takes without end runs out where the console's heaps would, in every build: the game stops
+// and says so.
+TEST_F(ProgramTest, AScriptThatTakesMemoryWithoutEndStopsTheGameAndSaysSo)
+{
+    const char* const takers[] = {
+        "local a = []; while (true) a.append(array(1000, 0))",
+        "local t = {}; for (local i = 0; ; ++i) t[i] <- blob(4096)",
+        "local text = \"x\"; while (true) text += text",
+    };
+    const std::regex stop(R"(memory\.cpp:[0-9]+: Failed to allocate [0-9]+ byte\(s\) of memory \(MEM1\)\.\n)");
+    for (const char* taker : takers) {
+        PutProject(std::string("function OnSetup(project) { print(\"setup\"); ") + taker + " }");
+        const Outcome outcome = Play(skip_notice + "9000 power");
+        EXPECT_EQ(outcome.status, 1) << taker;
+        EXPECT_TRUE(std::regex_match(outcome.errors, stop)) << taker << ": " << outcome.errors;
+    }
+}
+
 TEST_F(ProgramTest, AFlashThatCannotStartIsReportedOnceTheVideoIsOpen)
 {
     // A save folder that is a file is bad usage; the title's home as a file is the flash's own fault.

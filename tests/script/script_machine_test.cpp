@@ -1,6 +1,7 @@
 // What no line of a script may do to the machine that runs it: write or read out of bounds, use what it freed, or end
 // the program on a signal. Each case ends in an error that `try` catches, the same in every build.
 
+#include "platform/nand/nand.h"
 #include "support/script/script_test.h"
 
 #include <sys/wait.h>
@@ -8,6 +9,12 @@
 
 #include <cstdio>
 #include <ostream>
+
+#ifdef KESTROVA_SANITIZE
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -90,6 +97,66 @@ TEST_F(ScriptMachine, NoLineOfTheTableBreaksTheMachine)
     };
     for (const std::string& line : lines)
         EXPECT_EQ(CatchAlone(line), (Outcome{"caught", 0})) << line.substr(0, 80);
+}
+
+/// The bytes of the blocks that this process holds on the host's heap.
+SQInteger HeldBytes(SQVM* vm)
+{
+#ifdef KESTROVA_SANITIZE
+    const size_t held = __sanitizer_get_current_allocated_bytes();
+#else
+    const size_t held = mallinfo2().uordblks;
+#endif
+    sq_pushinteger(vm, static_cast<SQInteger>(held));
+    return 1;
+}
+
+/// Statements that compile `text` followed by each of 20,000 numbers, and give whether that left the heap bigger by
+/// less than 5 bytes a text: true unless each failed compilation leaks.
+std::string CompilesWithoutLeaking(const std::string& text)
+{
+    return "local before = heldbytes()\n"
+           "for (local i = 0; i < 20000; ++i) try { compilestring(" +
+           text +
+           ") } catch (e) {}\n"
+           "return heldbytes() - before < 100000";
+}
+
+TEST_F(ScriptMachine, FuzzFindings)
+{
+    NANDInit();
+    SQVM* vm = master.GetVM();
+    sq_pushroottable(vm);
+    sq_pushstring(vm, "heldbytes", -1);
+    sq_newclosure(vm, HeldBytes, 0);
+    sq_newslot(vm, -3, SQFalse);
+    sq_pop(vm, 1);
+
+    // The compiled form of an empty function, with the kind of its source's name, 4 bytes from 22 on, made a number
+    // that is no kind.
+    const std::string unknown_kind = R"(
+        writeclosuretofile("kind.cnut", function() {})
+        local f = file("kind.cnut", "rb")
+        local bytes = f.readblob(f.len())
+        f.close()
+        bytes.seek(22)
+        bytes.writen(0x54000000, 'i')
+        f = file("kind.cnut", "wb")
+        f.writeblob(bytes)
+        f.close()
+        try { loadfile("kind.cnut") } catch (e) { return e })";
+    const struct {
+        std::string script;
+        Outcome outcome;
+    } rows[] = {
+        // A failed compilation within a for loop's body leaked the loop's step.
+        {CompilesWithoutLeaking("\"for (;; x++) )\""), {"true", 0}},
+        // A bad character after a name leaked the name.
+        {CompilesWithoutLeaking("\"function f\" + i + \"\\x02\""), {"true", 0}},
+        {unknown_kind, {"cannot read an object of type 0x54000000", 0}},
+    };
+    for (const auto& [script, outcome] : rows)
+        EXPECT_EQ(RunAlone(script), outcome) << script;
 }
 
 } // namespace

@@ -122,6 +122,22 @@ std::string CompilesWithoutLeaking(const std::string& text)
            "return heldbytes() - before < 100000";
 }
 
+/// Statements that write `function` to a compiled file, write `value` there as a number of `kind` ('b' or 'i') at
+/// `offset`, an expression of the file's `bytes`, and load and call what the file holds. They give the error.
+std::string RunSpoiled(const std::string& function, const std::string& offset, const std::string& value, char kind)
+{
+    return "writeclosuretofile(\"spoiled.cnut\", " + function + ")\n" +
+           "local f = file(\"spoiled.cnut\", \"rb\")\n"
+           "local bytes = f.readblob(f.len())\n"
+           "f.close()\n"
+           "bytes.seek(" +
+           offset + ")\n" + "bytes.writen(" + value + ", '" + kind + "')\n" +
+           "f = file(\"spoiled.cnut\", \"wb\")\n"
+           "f.writeblob(bytes)\n"
+           "f.close()\n"
+           "try { loadfile(\"spoiled.cnut\")() } catch (e) { return e }";
+}
+
 TEST_F(ScriptMachine, FuzzFindings)
 {
     NANDInit();
@@ -132,19 +148,6 @@ TEST_F(ScriptMachine, FuzzFindings)
     sq_newslot(vm, -3, SQFalse);
     sq_pop(vm, 1);
 
-    // The compiled form of an empty function, with the kind of its source's name, 4 bytes from 22 on, made a number
-    // that is no kind.
-    const std::string unknown_kind = R"(
-        writeclosuretofile("kind.cnut", function() {})
-        local f = file("kind.cnut", "rb")
-        local bytes = f.readblob(f.len())
-        f.close()
-        bytes.seek(22)
-        bytes.writen(0x54000000, 'i')
-        f = file("kind.cnut", "wb")
-        f.writeblob(bytes)
-        f.close()
-        try { loadfile("kind.cnut") } catch (e) { return e })";
     const struct {
         std::string script;
         Outcome outcome;
@@ -153,7 +156,11 @@ TEST_F(ScriptMachine, FuzzFindings)
         {CompilesWithoutLeaking("\"for (;; x++) )\""), {"true", 0}},
         // A bad character after a name leaked the name.
         {CompilesWithoutLeaking("\"function f\" + i + \"\\x02\""), {"true", 0}},
-        {unknown_kind, {"cannot read an object of type 0x54000000", 0}},
+        // The kind of the source's name, the 4 bytes from 22 on, a number that is no kind.
+        {RunSpoiled("function() {}", "22", "0x54000000", 'i'), {"cannot read an object of type 0x54000000", 0}},
+        // A function that yields, though its flag, the 13th byte from the end, says that it is no generator.
+        {RunSpoiled("function() { yield 1 }", "bytes.len() - 13", "0", 'b'),
+         {"trying to yield a 'function',only genenerator can be yielded", 0}},
     };
     for (const auto& [script, outcome] : rows)
         EXPECT_EQ(RunAlone(script), outcome) << script;

@@ -156,6 +156,11 @@ TEST_F(ScriptMachine, FuzzFindings)
         {CompilesWithoutLeaking("\"for (;; x++) )\""), {"true", 0}},
         // A bad character after a name leaked the name.
         {CompilesWithoutLeaking("\"function f\" + i + \"\\x02\""), {"true", 0}},
+        // The result of a binary operator was taken for its left operand, as a place to assign to.
+        {"return compilestring(\"local a = 1; a + b += 2\")", {"error: can't assign expression", 0}},
+        {"return compilestring(\"local a = {}; a.x * 3 -= 2\")", {"error: can't assign expression", 0}},
+        {"return compilestring(\"local a = 1; a || b = 2\")", {"error: can't assign expression", 0}},
+        {"return compilestring(\"local a = 1; a && b %= 2\")", {"error: can't assign expression", 0}},
         // The kind of the source's name, the 4 bytes from 22 on, a number that is no kind.
         {RunSpoiled("function() {}", "22", "0x54000000", 'i'), {"cannot read an object of type 0x54000000", 0}},
         // A function that yields, though its flag, the 13th byte from the end, says that it is no generator.

@@ -161,6 +161,24 @@ TEST_F(ScriptMachine, FuzzFindings)
         {"return compilestring(\"local a = {}; a.x * 3 -= 2\")", {"error: can't assign expression", 0}},
         {"return compilestring(\"local a = 1; a || b = 2\")", {"error: can't assign expression", 0}},
         {"return compilestring(\"local a = 1; a && b %= 2\")", {"error: can't assign expression", 0}},
+        // A bool read into the place that held the string before it leaked that string.
+        {"local before = heldbytes()\n"
+         "for (local i = 0; i < 2000; ++i) {\n"
+         "    writeclosuretofile(\"leak.cnut\", compilestring(\"return [\\\"n\" + i + \"\\\", \\\"zzzz\\\"]\"))\n"
+         "    local f = file(\"leak.cnut\", \"rb\")\n"
+         "    local bytes = f.readblob(f.len())\n"
+         "    f.close()\n"
+         "    local at = 0\n"
+         "    while (bytes[at] != 'z' || bytes[at + 1] != 'z' || bytes[at + 2] != 'z' || bytes[at + 3] != 'z') ++at\n"
+         "    bytes.seek(at - 12)\n"
+         "    bytes.writen(0x01000008, 'i')\n"
+         "    f = file(\"leak.cnut\", \"wb\")\n"
+         "    f.writeblob(bytes)\n"
+         "    f.close()\n"
+         "    try { loadfile(\"leak.cnut\") } catch (e) {}\n"
+         "}\n"
+         "return heldbytes() - before < 10000",
+         {"true", 0}},
         // The kind of the source's name, the 4 bytes from 22 on, a number that is no kind.
         {RunSpoiled("function() {}", "22", "0x54000000", 'i'), {"cannot read an object of type 0x54000000", 0}},
         // A function that yields, though its flag, the 13th byte from the end, says that it is no generator.

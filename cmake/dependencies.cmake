@@ -36,3 +36,8 @@ if(KESTROVA_SANITIZE)
 endif()
 set_target_properties(Squirrel PROPERTIES CXX_STANDARD 11 COMPILE_OPTIONS "${squirrel_options}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${squirrel_source}.version)
+# In the fuzz targets the machine runs a bounded count of instructions for each input, so that a script's endless loop
+# ends in an error that no `try` can hold off; no other build counts them.
+if(KESTROVA_FUZZ)
+    target_compile_definitions(Squirrel PRIVATE SQ_FUZZ_INSTRUCTION_BUDGET=1000000)
+endif()

@@ -27,9 +27,10 @@ function(kestrova_layer name)
 endfunction()
 
 # Routes a program's `new` and `delete` to the console's heaps, without letting shared libraries (the graphics driver
-# above all) bind to them. Sanitizer builds keep the sanitizer's own.
+# above all) bind to them. Sanitizer builds keep the sanitizer's own, and bound the script machine's to the same room.
 function(kestrova_use_console_heaps target)
     if(KESTROVA_SANITIZE)
+        target_link_libraries(${target} PRIVATE script_heap)
         return()
     endif()
     set(exports ${PROJECT_SOURCE_DIR}/cmake/exports.map)

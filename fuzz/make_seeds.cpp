@@ -1,5 +1,5 @@
-// make_seeds FOLDER: writes small files of the binary formats, in the variants that the sample game lacks, to
-// FOLDER/TARGET.
+// make_seeds FOLDER [SCRIPT...]: writes small files of the binary formats, in the variants that the sample game lacks,
+// to FOLDER/TARGET, and the compiled forms of the scripts to FOLDER/compiled.
 
 #include "foundation/core/byte_order.h"
 #include "foundation/io/archive.h"
@@ -11,8 +11,11 @@
 #include "support/platform/test_console.h"
 #include "texture/tpl.h"
 
+#include <squirrel.h>
+
 #include <cstdio>
 #include <numeric>
+#include <span>
 
 namespace {
 
@@ -100,12 +103,36 @@ std::string Ogg(unsigned channels, unsigned sample_rate)
     return EncodeOgg(Music(sample_rate / 5, channels, sample_rate), channels, 0, sample_rate);
 }
 
+SQInteger Append(SQUserPointer text, SQUserPointer bytes, SQInteger size)
+{
+    static_cast<std::string*>(text)->append(static_cast<const char*>(bytes), size);
+    return size;
+}
+
+/// What `writeclosuretofile` writes of each script that compiles.
+Seeds Compiled(std::span<char* const> scripts)
+{
+    constexpr SQInteger stack_size = 1024;
+    HSQUIRRELVM vm = sq_open(stack_size);
+    Seeds seeds;
+    for (const char* path : scripts) {
+        const std::string text = ReadHostFile(path);
+        std::string compiled;
+        if (SQ_SUCCEEDED(sq_compilebuffer(vm, text.data(), text.size(), path, SQFalse)) &&
+            SQ_SUCCEEDED(sq_writeclosure(vm, Append, &compiled)))
+            seeds.push_back(compiled);
+        sq_settop(vm, 0);
+    }
+    sq_close(vm);
+    return seeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: make_seeds FOLDER\n", stderr);
+    if (argc < 2) {
+        std::fputs("usage: make_seeds FOLDER [SCRIPT...]\n", stderr);
         return 2;
     }
 
@@ -119,6 +146,7 @@ int main(int argc, char** argv)
         {"archive", Archives()},
         {"adpcm", {EncodeAdpcm(tone), EncodeAdpcm(tone, tone.size() / 2)}},
         {"ogg", {Ogg(1, 8'000), Ogg(2, 32'000), Ogg(6, 44'100)}},
+        {"compiled", Compiled({argv + 2, argv + argc})},
     };
     for (const auto& [target, seeds] : targets)
         for (std::size_t i = 0; i < seeds.size(); ++i)

@@ -1,4 +1,5 @@
 #include "platform/nand/nand.h"
+#include "support/app/desktop.h"
 #include "support/app/test_game.h"
 #include "support/audio/sound_files.h"
 
@@ -344,6 +345,31 @@ TEST_F(ProgramTest, AScriptFaultThatLetsTheGameGoOnIsSaidEvenWithoutTheLog)
         const Outcome logged = Play(skip_notice + "3000 power", {"--log"});
         EXPECT_EQ(CountOccurrences(logged.errors, logged_line), 1) << logged.errors;
         EXPECT_THAT(logged.GetPrinted(), ElementsAre("after"));
+    }
+}
+
+// Memory that a script takes without end runs out where the console's heaps would, in every build, headless and in a
+// window: the game stops and says so.
+TEST_F(ProgramTest, AScriptThatTakesMemoryWithoutEndStopsTheGameAndSaysSo)
+{
+    const char* const takers[] = {
+        "local a = []; while (true) a.append(array(1000, 0))",
+        "local t = {}; for (local i = 0; ; ++i) t[i] <- blob(4096)",
+        "local text = \"x\"; while (true) text += text",
+    };
+    // In a window the start screen comes up later than headless.
+    const std::string window_events = "1600 press 0 a\n2400 release 0 a\n12000 power";
+    const std::regex stop(R"(memory\.cpp:[0-9]+: Failed to allocate [0-9]+ byte\(s\) of memory \(MEM1\)\.\n)");
+    for (const char* taker : takers) {
+        PutProject(std::string("function OnSetup(project) { ") + taker + " }");
+        const Outcome headless = Play(skip_notice + "9000 power");
+        const Desktop desktop;
+        const std::unique_ptr<Process> windowed = Start(window_events, {}, Desktop::environment);
+        const Outcome in_window = {windowed->Wait(), windowed->GetOutput(), windowed->GetErrors()};
+        for (const Outcome& outcome : {headless, in_window}) {
+            EXPECT_EQ(outcome.status, 1) << taker;
+            EXPECT_TRUE(std::regex_match(outcome.errors, stop)) << taker << ": " << outcome.errors;
+        }
     }
 }
 

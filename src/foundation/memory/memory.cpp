@@ -27,14 +27,19 @@ void* FallBack(size_t size, size_t alignment)
     const bool from_mem1 = System::system_allocator == &MEM1_allocator;
     if (void* block = from_mem1 ? Wii::MEM2_allocator.AllocAligned(size, std::max(alignment, mem2_alignment)) : nullptr)
         return block;
+    StopForWantOfMemory(size);
+}
 
+} // namespace
+
+void StopForWantOfMemory(size_t size)
+{
+    const bool from_mem1 = System::system_allocator == &MEM1_allocator;
     char message[sizeof "Failed to allocate 18446744073709551615 byte(s) of memory (MEM1)."];
     std::snprintf(message, sizeof message, "Failed to allocate %zu byte(s) of memory (%s).", size,
                   from_mem1 ? "MEM1" : "MEM2");
     OSPanic(__FILE__, __LINE__, message);
 }
-
-} // namespace
 
 void __init_sys()
 {

@@ -32,6 +32,9 @@ void* __sys_alloc_aligned(size_t size, size_t alignment);
 /// Releases a block of either bank. Ignores null.
 void __sys_free(void* block);
 
+/// Stops the program as __sys_alloc does when neither bank has room for `size` bytes.
+[[noreturn]] void StopForWantOfMemory(size_t size);
+
 /// For what the graphics processor or the DSP reads. Null when MEM2 is exhausted. Release it with WiiMEM2_free and
 /// never with `delete`, which is the host's in tests.
 void* WiiMEM2_malloc(size_t size);

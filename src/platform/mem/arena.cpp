@@ -23,9 +23,6 @@ struct Arena {
     void* high = nullptr;
 };
 
-constexpr size_t mem1_size = size_t{128} << 20;
-constexpr size_t mem2_size = size_t{896} << 20;
-
 Arena& GetMEM1()
 {
     static Arena arena(mem1_size);

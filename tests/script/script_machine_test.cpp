@@ -566,6 +566,8 @@ TEST_F(ScriptMachine, BaseLibrary)
     };
     for (const auto& [script, expected] : rows)
         EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 160);
+}
+
 /// The bytes of the blocks that this process holds on the host's heap.
 SQInteger HeldBytes(SQVM* vm)
 {

@@ -374,7 +374,7 @@ std::string Nest(const std::string& file, size_t depth)
 TEST_F(ScriptMachine, CompiledFiles)
 {
     constexpr uint8_t jump = 0x1C, pop_trap = 0x38, push_trap = 0x37, append_to_array = 0x22, after_foreach = 0x34;
-    constexpr uint8_t load_integer = 0x02, load_literal = 0x01, unknown_opcode = 0x3D, line = 0x00;
+    constexpr uint8_t load_integer = 0x02, load_literal = 0x01, unknown_opcode = 0x3D, line = 0x00, new_table = 0x21;
     const Outcome refused{"invalid or corrupted closure stream", 0};
     constexpr size_t nesting_limit = 400;
     const struct {
@@ -447,6 +447,12 @@ TEST_F(ScriptMachine, CompiledFiles)
         {"local a = [1]; return 7",
          [](std::string& file) { PutInstruction(file, 0, append_to_array, 0, 1, 2); },
          {"cannot append to a table", 0}},
+        {"foreach (k, v in \"ab\") {} return 7",
+         [](std::string& file) { PutInstruction(file, 1, new_table, 5, 0); },
+         {"foreach: invalid iterator", 0}},
+        {"foreach (k, v in \"ab\") {} return 7",
+         [](std::string& file) { PutInstruction(file, 1, load_integer, 5, -5); },
+         {"foreach: invalid iterator", 0}},
     };
     // Text of units of two bytes whose first one no byte holds.
     EXPECT_EQ(LoadAlone(std::string("\xFF\xFE\x00\x01", 4)), (Outcome{"Invalid character", 0}));
@@ -501,6 +507,15 @@ TEST_F(ScriptMachine, LibraryLoadFile)
             << bytes.size();
     }
 }
+/// A script whose table `t` heads a chain of `count` tables, each one the delegate of the one before it, all held in
+/// array `a`; each table holds itself, so that only the collector frees it.
+std::string DelegateChain(int count)
+{
+    return "local n = " + std::to_string(count) +
+           ", a = array(n); for (local i = 0; i < n; i++) { a[i] = {}; a[i].me <- a[i] }\n"
+           "for (local i = 0; i + 1 < n; i++) a[i].setdelegate(a[i + 1]); local t = a[0]\n";
+}
+
 // A function that grows the machine's stack by thousands of slots before it returns, so that anything that kept a
 // pointer into the stack across a call to it reads freed memory.
 constexpr const char* GrowTheStack = "function Deep(n) { return n > 0 ? 1 + Deep(n - 1) : 0 }\n";
@@ -563,6 +578,19 @@ TEST_F(ScriptMachine, BaseLibrary)
         {"function Nest(n) { return n > 0 ? newthread(Nest).call(n - 1) : 0 } return Nest(100000)",
          {"error: Native stack overflow", 0}},
         {"function Nest(n) { return n > 0 ? newthread(Nest).call(n - 1) : 0 } return Nest(40)", {"0", 0}},
+        {DelegateChain(1001) + "a[n - 1].x <- 5; t.x = 6; return [t.x, t.len(), a[n - 1].x]", {"[6, 1, 6]", 0}},
+        {DelegateChain(1002) + "local r = []; foreach (f in [@() t.x, @() t.len(), function() { t.x = 1 }]) "
+                               "try { f() } catch (e) r.append(e); return r",
+         {"[delegate chain too deep, delegate chain too deep, delegate chain too deep]", 0}},
+        {DelegateChain(400000) +
+             "try { t.x } catch (e) { a = null; collectgarbage(); local k = 0, up = {}.getdelegate\n"
+             "for (local d = t; d != null; d = up.call(d)) k += d.me == d ? 1 : 0\n"
+             "return [e, k] }",
+         {"[delegate chain too deep, 400000]", 0}},
+        {"local c = class {}; c.me <- c; for (local i = 0; i < 1000000; i++) { c = class extends c {}; c.me <- c }\n"
+         "local o = c(); c = null; collectgarbage(); local k = 0\n"
+         "for (local d = o.getclass(); d != null; d = d.getbase()) k += d.me == d ? 1 : 0; return k",
+         {"1000001", 0}},
     };
     for (const auto& [script, expected] : rows)
         EXPECT_EQ(RunAlone(script), expected) << script.substr(0, 160);

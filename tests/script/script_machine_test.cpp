@@ -48,6 +48,12 @@ std::string Verbatim(const std::string& text)
     return verbatim + '"';
 }
 
+/// A script, or the bytes of a file, and what running it must give.
+struct ScriptRow {
+    std::string script;
+    Outcome expected;
+};
+
 class ScriptMachine : public ScriptTest {
 protected:
     /// Runs `statements` in a child process of this test, so that a signal or a sanitizer's report ends only the
@@ -147,10 +153,7 @@ TEST_F(ScriptMachine, StandardLibraries)
     const std::string unconstructed_blob = "class B extends blob { constructor() {} } ";
     const std::string unconstructed_regexp = "class R extends regexp { constructor() {} } ";
     const std::string numbered_blob = "local b = blob(100); for (local i = 0; i < 100; i++) b[i] = i; ";
-    const struct {
-        std::string script;
-        Outcome expected;
-    } rows[] = {
+    const ScriptRow rows[] = {
         // Sizes and positions that a script gives a blob.
         {"return blob(1 << 60)", {"error: blob: a size of 1152921504606846976 bytes cannot be allocated", 0}},
         {"return blob(4).resize(-1)", {"error: blob: a size of -1 bytes cannot be allocated", 0}},
@@ -266,10 +269,7 @@ TEST_F(ScriptMachine, Compiler)
     const Outcome too_deep{"nesting too deep", 0};
     // Where each level takes a register of its own, the registers run out first.
     const Outcome too_many_locals{"internal compiler error: too many locals", 0};
-    const struct {
-        std::string source;
-        Outcome expected;
-    } cases[] = {
+    const ScriptRow cases[] = {
         {"return " + Repeat("(", deep) + "1" + Repeat(")", deep), too_deep},
         {Repeat("{", deep) + Repeat("}", deep), too_deep},
         {"return " + Repeat("- ", deep) + "1", too_deep},
@@ -468,10 +468,7 @@ TEST_F(ScriptMachine, CompiledFiles)
 /// The library's own loadfile, which the runtime replaces but still builds, on text of units of two bytes.
 TEST_F(ScriptMachine, LibraryLoadFile)
 {
-    const struct {
-        std::string bytes;
-        Outcome expected;
-    } cases[] = {
+    const ScriptRow cases[] = {
         {std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0"
                      "7\0",
                      18),
@@ -523,10 +520,7 @@ constexpr const char* GrowTheStack = "function Deep(n) { return n > 0 ? 1 + Deep
 TEST_F(ScriptMachine, BaseLibrary)
 {
     const std::string arguments = Repeat("0, ", 200) + "0";
-    const struct {
-        std::string script;
-        Outcome expected;
-    } rows[] = {
+    const ScriptRow rows[] = {
         {"return array(1 << 60)", {"error: array: a size of 1152921504606846976 elements cannot be allocated", 0}},
         {"return array(-1, 0)", {"error: array: a size of -1 elements cannot be allocated", 0}},
         {"return array(-1.0e300)", {"error: array: a size of -9223372036854775808 elements cannot be allocated", 0}},
@@ -645,10 +639,7 @@ TEST_F(ScriptMachine, FuzzFindings)
     sq_newslot(vm, -3, SQFalse);
     sq_pop(vm, 1);
 
-    const struct {
-        std::string script;
-        Outcome outcome;
-    } rows[] = {
+    const ScriptRow rows[] = {
         // A failed compilation within a for loop's body leaked the loop's step.
         {CompilesWithoutLeaking("\"for (;; x++) )\""), {"true", 0}},
         // A bad character after a name leaked the name.

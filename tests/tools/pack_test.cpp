@@ -5,6 +5,7 @@
 #include "pack/command_line.h"
 #include "platform/dvd/dvd.h"
 #include "support/platform/console_test.h"
+#include "support/platform/in_child.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -573,11 +574,7 @@ bool MountOnItself(const fs::path& folder)
 /// namespaces are refused, it cannot.
 bool CanMountOnItself(const fs::path& folder)
 {
-    const pid_t child = fork();
-    if (child == 0)
-        std::_Exit(MountOnItself(folder) ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return SucceedsInAChild([&] { return MountOnItself(folder); });
 }
 
 /// Prepares this child of the test's as `kind` says and packs `game` into `disc`, writing what it says to `errors`.

@@ -2,6 +2,7 @@
 
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"
+#include "support/platform/in_child.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -66,11 +67,7 @@ bool MakeReadOnly(const std::string& folder)
 /// namespaces are refused, it cannot.
 bool CanMakeReadOnly(const std::string& folder)
 {
-    const pid_t child = fork();
-    if (child == 0)
-        std::_Exit(MakeReadOnly(folder) ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return SucceedsInAChild([&] { return MakeReadOnly(folder); });
 }
 
 constexpr uid_t nobody = 65534;
@@ -83,11 +80,7 @@ bool BecomeOtherThanRoot()
 
 bool CanBecomeOtherThanRoot()
 {
-    const pid_t child = fork();
-    if (child == 0)
-        std::_Exit(BecomeOtherThanRoot() ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return SucceedsInAChild([] { return BecomeOtherThanRoot(); });
 }
 
 /// The flash's mark on the file, or nothing when it has none.

@@ -13,7 +13,7 @@
 #include "picture/io/picture_io.h"
 #include "platform/console.h"
 #include "platform/dvd/dvd.h"
-#include "platform/nand/nand.h"
+#include "platform/nand/save_folder_lock.h"
 #include "platform/os/exit.h"
 #include "scene/scene_flags.h"
 #include "shell/error/error_manager.h"

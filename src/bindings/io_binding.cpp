@@ -3,7 +3,7 @@
 #include "bindings/toolkit.h"
 #include "foundation/io/stream.h"
 #include "foundation/system/log.h"
-#include "platform/nand/nand.h"
+#include "platform/nand/script_files.h"
 #include "shell/input/interface.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "script/standard_library.h"
 
 #include "platform/nand/nand.h"
+#include "platform/nand/script_files.h"
 #include "script/squirrel_object.h"
 
 #include <sqstdblob.h>

@@ -1,6 +1,8 @@
 #include "foundation/nml/parser.h"
 #include "platform/input/controllers.h"
+#include "platform/nand/fault_injection.h"
 #include "platform/nand/nand.h"
+#include "platform/nand/save_folder_lock.h"
 #include "platform/os/time.h"
 #include "shell/input/interface.h"
 #include "support/bindings/binding_test.h"

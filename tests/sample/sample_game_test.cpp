@@ -4,7 +4,7 @@
 #include "app/options.h"
 #include "foundation/system/log.h"
 #include "platform/input/events_file.h"
-#include "platform/nand/nand.h"
+#include "platform/nand/fault_injection.h"
 #include "shell/shell.h"
 #include "support/app/desktop.h"
 #include "support/platform/sound_capture.h"

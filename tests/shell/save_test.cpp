@@ -1,4 +1,5 @@
 #include "foundation/nml/parser.h"
+#include "platform/nand/fault_injection.h"
 #include "platform/nand/nand.h"
 #include "shell/error/error_manager.h"
 #include "shell/home/home_menu.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/system/log.h"
 #include "platform/nand/nand.h"
+#include "platform/nand/script_files.h"
 
 namespace {
 

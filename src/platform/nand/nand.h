@@ -3,7 +3,6 @@
 #include "platform/host/host_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +12,8 @@
 // every path from a home that is itself a link out of the flash.
 
 /// What the flash calls return. Callers take a code that they do not know for harmless, so every real failure of the
-/// host is either NandAccessDenied or NandIoError; the others come only from console::FailFlashCall.
+/// host is either NandAccessDenied or NandIoError; the others come only from console::FailFlashCall
+/// (fault_injection.h).
 enum NandResult : int32_t {
     NandOk = 0,
     NandAccessDenied = -2,
@@ -58,8 +58,8 @@ struct NANDFileInfo {
 };
 
 /// Creates the title's home and "/tmp". Call it after power-on, before any other flash call. It deletes nothing, not
-/// even in "/tmp": the player may have chosen a folder that holds files of their own; console::ClaimFlash removes what
-/// this program's own writes left.
+/// even in "/tmp": the player may have chosen a folder that holds files of their own; console::ClaimFlash
+/// (save_folder_lock.h) removes what this program's own writes left.
 NandResult NANDInit();
 
 /// Opens an existing file at its start; it is not created. What is there but is no regular file, such as a folder or a
@@ -109,55 +109,8 @@ inline constexpr std::string_view flash_home = "home";
 /// never finished, whatever its name looks like, and a copy or a renamed file is not.
 inline constexpr const char* flash_unfinished_mark = "user.kestrova.unfinished";
 
-/// Has this program alone use the flash until power-off or its end, however it ends, a kill too: the root folder is
-/// locked, and the lock leaves no file behind. Creates the root if need be. Then removes, anywhere in the flash but
-/// through no link and on the root's own mount alone (a folder of another file system or mount there, such as a medium
-/// or a folder bound from elsewhere, is passed by unopened), the regular files whose flash_unfinished_mark names them:
-/// only a write that never finished leaves one, and nothing else needs it. Nothing else is removed, whatever its name;
-/// a host without extended attributes has nothing removed. False, and nothing removed, when another program has the
-/// flash. A root that cannot be opened or locked for another reason is said on stderr and has nothing removed either. A
-/// restart hands the lock on to the program run again, so that the root stays locked all through it; when the root is
-/// another folder by then, the lock of the old one goes.
-bool ClaimFlash();
-
 /// The host path behind a flash path, for code that hands files to the C library; nothing when it names no file.
 /// The folders exist once NANDInit has run.
 std::optional<std::string> GetFlashHostPath(std::string_view path, LastLink last = LastLink::Follow);
-
-// The faults below last until power-off. n counts from now: 1 is the next flash call, 0 none.
-
-/// Has the n-th call do nothing but return `result`.
-void FailFlashCall(int n, NandResult result = NandIoError);
-
-/// Kills the process with SIGKILL at the n-th call, like a power cut. A write first stores half of its bytes; a close
-/// that would replace a file with a new one first gives the new file its name.
-void KillAtFlashCall(int n);
-
-/// Has the new files beside ones written alone get their names when they are made, as on a host that cannot make a
-/// file without one.
-void NameNewFilesAtOnce();
-
-/// Has NANDCheck see no more free blocks and files than these.
-void LimitFlash(uint32_t free_blocks, uint32_t free_files);
-
-/// The number of flash calls since power-on.
-int GetFlashCallCount();
-
-/// Opens the file at a host path that GetFlashHostPath gave, for the C library, as fopen does with `mode`. Every
-/// regular file opens, whatever its length; a folder, a pipe or a device is none: it is looked at before anything is
-/// opened, so that no pipe or device is, and what the opening finds is looked at again, in case something else took the
-/// file's place meanwhile; nothing waits. Null when there is no such file or the mode is refused.
-std::FILE* OpenFlashFile(const std::string& host_path, const char* mode);
-
-/// Writes `bytes` to the file at the flash path whole or not at all, as the flash writes a file opened to write alone,
-/// and makes the file where there is none: until the end, and for ever when it fails or the program is killed, the old
-/// file keeps every byte, and a file that was not there is not there. A regular file of any length is replaced; a
-/// folder, a pipe or a device is refused, NandAccessDenied without a word, and nothing waits. The opening, the write
-/// and the close are flash calls of their own, which the faults above count.
-NandResult WriteFlashFileWhole(std::string_view path, std::string_view bytes);
-
-/// Whether something is at the flash path that NANDOpen takes for no file, such as a folder or a pipe. Unlike the
-/// opening, this says nothing on stderr, and it is no flash call.
-bool IsOtherThanFlashFile(std::string_view path);
 
 } // namespace console

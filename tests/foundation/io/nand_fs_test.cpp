@@ -2,6 +2,7 @@
 
 #include "foundation/core/scope.h"
 #include "foundation/io/stream.h"
+#include "platform/nand/fault_injection.h"
 #include "platform/nand/nand.h"
 #include "support/platform/console_test.h"
 

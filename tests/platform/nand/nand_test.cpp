@@ -1,4 +1,6 @@
+#include "platform/nand/fault_injection.h"
 #include "platform/nand/nand.h"
+#include "platform/nand/save_folder_lock.h"
 
 #include "platform/nand/banner.h"
 #include "support/platform/console_test.h"

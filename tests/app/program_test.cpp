@@ -254,21 +254,21 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
 
     // In a window, a restart leaves word for the program that it runs again. Set by hand, only what a restart can leave
     // is taken: a count of the events that happened, of those there are, and a time 0 of the host's clock, not ahead;
-    // a status of bad usage. A restart may follow a power that came at its time or that the game turned down, so the
-    // count may pass the first power.
+    // a status of bad usage; each number as a restart writes it, so not with a leading zero. A restart may follow a
+    // power that came at its time or that the game turned down, so the count may pass the first power.
     const std::string now = std::to_string(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
-    const std::pair<std::string, const char*> resume{"KESTROVA_EVENTS_RESUME",
-                                                     ", which no restart of these events leaves"};
-    const std::pair<std::string, const char*> status{"KESTROVA_EXIT_STATUS", ", which no restart leaves"};
+    const std::string resume = "KESTROVA_EVENTS_RESUME";
+    const std::string status = "KESTROVA_EXIT_STATUS";
     const struct {
-        const std::pair<std::string, const char*>& variable;
+        const std::string& variable;
         std::string word;
         bool taken;
     } words[] = {
         {resume, "1 " + now, true},
         {resume, "2 " + now, true},
+        {resume, "01 " + now, false},
         {resume, "4 " + now, false},
         {resume, "5 5", false},
         {resume, "18446744073709551615 0", false},
@@ -283,12 +283,13 @@ TEST_F(ProgramTest, ResetRestartsAndAnErrorStops)
         {status, "256", false},
         {status, "1", false},
         {status, "2 ", false},
+        {status, "02", false},
     };
     for (const auto& [variable, word, taken] : words) {
-        const auto program = Start("0 reset\n1000 power\n2000 power", {"--headless"}, {variable.first + "=" + word});
+        const auto program = Start("0 reset\n1000 power\n2000 power", {"--headless"}, {variable + "=" + word});
         EXPECT_EQ(program->Wait(), taken && &variable == &status ? 2 : 0) << word;
         EXPECT_EQ(program->GetErrors(),
-                  taken ? "" : "kestrova: ignoring " + variable.first + "=" + word + variable.second + "\n");
+                  taken ? "" : "kestrova: ignoring " + variable + "=" + word + ", which is not for this run\n");
         // Events that had happened are not played again.
         EXPECT_EQ(program->GetOutput(), taken && &variable == &resume ? "" : "restart\n") << word;
     }

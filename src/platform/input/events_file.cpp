@@ -3,6 +3,7 @@
 #include "platform/ax/recording.h"
 #include "platform/console.h"
 #include "platform/dvd/dvd.h"
+#include "platform/host/restart_word.h"
 #include "platform/input/controllers.h"
 #include "platform/os/buttons.h"
 #include "platform/os/exit.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace console {
@@ -201,36 +203,24 @@ int64_t ReadHostMicroseconds()
     return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
-/// Whether `text` is a whole number, and then `value`.
-template <typename T>
-bool ReadWholeNumber(std::string_view text, T* value)
-{
-    const char* const end = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(text.data(), end, *value);
-    return read.ec == std::errc() && read.ptr == end;
-}
-
 /// How many events a run before a restart had seen happen, of the `count` that there are, and sets `clock_lag`; 0 when
 /// there was none. The word is read once. One that no restart of these events leaves is ignored: more events than
 /// there are, or a time 0 that is not between the host's and now.
 size_t TakeResume(size_t count)
 {
-    const char* const note = std::getenv(resume_variable);
-    if (!note)
+    const RestartWord word(resume_variable);
+    if (!word.IsGiven())
         return 0;
-    const std::string word = note;
-    unsetenv(resume_variable);
-    const size_t space = word.find(' ');
+    const auto resume = word.Read<size_t, int64_t>();
     const int64_t now = ReadHostMicroseconds();
-    size_t happened = 0;
-    int64_t origin = 0;
-    if (space == std::string::npos || !ReadWholeNumber(std::string_view(word).substr(0, space), &happened) ||
-        !ReadWholeNumber(std::string_view(word).substr(space + 1), &origin) || happened > count || origin < 0 ||
-        origin > now) {
-        std::fprintf(stderr, "kestrova: ignoring %s=%s, which no restart of these events leaves\n", resume_variable,
-                     word.c_str());
+    const auto fits = [&](size_t happened, int64_t origin) {
+        return happened <= count && origin >= 0 && origin <= now;
+    };
+    if (!resume || !std::apply(fits, *resume)) {
+        word.SayIgnored();
         return 0;
     }
+    const auto [happened, origin] = *resume;
     clock_lag = OSMicrosecondsToTicks(now - origin) - PeekTime();
     return happened;
 }

@@ -1,5 +1,6 @@
 #include "platform/os/exit.h"
 
+#include "platform/host/restart_word.h"
 #include "platform/os/interrupt.h"
 #include "platform/os/kernel.h"
 #include "platform/os/thread.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 using console::Exit;
@@ -36,14 +38,14 @@ constexpr const char* status_variable = "KESTROVA_EXIT_STATUS";
 /// bad usage alone, so any other word is none that a restart leaves, and is ignored.
 int TakeStatusBeforeRestart()
 {
-    const char* const note = std::getenv(status_variable);
-    if (!note)
+    const console::RestartWord word(status_variable);
+    if (!word.IsGiven())
         return EXIT_SUCCESS;
-    const bool left_by_restart = note == std::to_string(console::bad_usage_status);
-    if (!left_by_restart)
-        std::fprintf(stderr, "kestrova: ignoring %s=%s, which no restart leaves\n", status_variable, note);
-    unsetenv(status_variable);
-    return left_by_restart ? console::bad_usage_status : EXIT_SUCCESS;
+    const auto status = word.Read<int>();
+    if (status && std::get<0>(*status) == console::bad_usage_status)
+        return console::bad_usage_status;
+    word.SayIgnored();
+    return EXIT_SUCCESS;
 }
 
 Catcher* catcher = nullptr;

@@ -404,9 +404,8 @@ TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
         fstat(folder_of, &folder);
         return std::to_string(descriptor) + " " + std::to_string(folder.st_dev) + " " + std::to_string(folder.st_ino);
     };
-    const auto ignoring = [this](const std::string& word) {
-        return "kestrova: ignoring KESTROVA_SAVE_FOLDER_LOCK=" + word + ", which is no lock of the save folder " +
-               FlashPath().string() + "\n";
+    const auto ignoring = [](const std::string& word) {
+        return "kestrova: ignoring KESTROVA_SAVE_FOLDER_LOCK=" + word + ", which is not for this run\n";
     };
     const auto claim_with = [](const std::string& word) {
         setenv("KESTROVA_SAVE_FOLDER_LOCK", word.c_str(), 1);

@@ -3,6 +3,7 @@
 #include "platform/nand/save_folder_lock.h"
 
 #include "platform/console.h"
+#include "platform/host/restart_word.h"
 #include "platform/nand/start_cleanup.h"
 #include "platform/os/exit.h"
 
@@ -12,9 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -51,31 +50,14 @@ void ReleaseOrHandOverFlash()
     setenv(held_root_variable, word.c_str(), 1);
 }
 
-/// Reads the number at the start of `*text` and the one space after it, unless it ends the text.
-template <typename Number>
-bool ReadNumber(std::string_view* text, Number* number)
-{
-    const std::from_chars_result read = std::from_chars(text->data(), text->data() + text->size(), *number);
-    if (read.ec != std::errc())
-        return false;
-    text->remove_prefix(static_cast<size_t>(read.ptr - text->data()));
-    if (text->empty())
-        return true;
-    if (text->size() == 1 || text->front() != ' ')
-        return false;
-    text->remove_prefix(1);
-    return true;
-}
-
 /// The descriptor that the word names, when it is as a restart of this program leaves it: past the standard ones, and
 /// of the folder that the word names; -1 otherwise.
-int FindNamedFolder(std::string_view word, struct stat* held)
+int FindNamedFolder(const console::RestartWord& word, struct stat* held)
 {
-    int folder = -1;
-    dev_t device = 0;
-    ino_t number = 0;
-    if (!ReadNumber(&word, &folder) || !ReadNumber(&word, &device) || !ReadNumber(&word, &number) || !word.empty())
+    const auto named = word.Read<int, dev_t, ino_t>();
+    if (!named)
         return -1;
+    const auto [folder, device, number] = *named;
     if (folder <= STDERR_FILENO || fstat(folder, held) != 0 || !S_ISDIR(held->st_mode) || held->st_dev != device ||
         held->st_ino != number)
         return -1;
@@ -103,11 +85,9 @@ bool HoldsLockOfRoot(int folder, const struct stat& held, const std::string& roo
 /// which is not known to be this program's, is left alone.
 int TakeHeldRoot(const std::string& root)
 {
-    const char* const note = std::getenv(held_root_variable);
-    if (!note)
+    const console::RestartWord word(held_root_variable);
+    if (!word.IsGiven())
         return -1;
-    const std::string word = note;
-    unsetenv(held_root_variable);
     struct stat held = {};
     bool of_root = false;
     const int folder = FindNamedFolder(word, &held);
@@ -115,8 +95,7 @@ int TakeHeldRoot(const std::string& root)
         return folder;
     if (folder >= 0 && !of_root)
         close(folder);
-    std::fprintf(stderr, "kestrova: ignoring %s=%s, which is no lock of the save folder %s\n", held_root_variable,
-                 word.c_str(), root.c_str());
+    word.SayIgnored();
     return -1;
 }
 

@@ -4,9 +4,9 @@
 #include "foundation/io/archive.h"
 #include "pack/output_folder.h"
 #include "platform/dvd/dvd.h"
+#include "platform/host/host_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using console::HostFile;
 
 namespace {
 
@@ -130,28 +131,6 @@ Failure WriteDrafts(const fs::path& folder, const std::vector<std::string>& name
     return std::nullopt;
 }
 
-/// A file descriptor that is closed, and so unlocked, with its owner.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : descriptor(descriptor) {}
-    Descriptor(Descriptor&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(descriptor, other.descriptor);
-        return *this;
-    }
-    ~Descriptor()
-    {
-        if (descriptor >= 0)
-            close(descriptor);
-    }
-
-    int Get() const { return descriptor; }
-
-private:
-    int descriptor;
-};
-
 /// Makes the folders on the way to `disc`, and the disc folder itself, one by one. `made` gets those that were not
 /// there, the outermost first.
 Failure MakeFolders(const fs::path& disc, std::vector<fs::path>& made)
@@ -169,12 +148,11 @@ Failure MakeFolders(const fs::path& disc, std::vector<fs::path>& made)
 
 /// The disc folder, open for the calls that name files in it. A folder that may be searched but not read is still
 /// reached, though it then cannot be synced.
-Failure OpenDisc(const fs::path& disc, Descriptor& folder)
+Failure OpenDisc(const fs::path& disc, HostFile& folder)
 {
-    folder = Descriptor(open(disc.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0 && errno == EACCES)
-        folder = Descriptor(open(disc.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0)
+    if (!folder.Open(disc, O_RDONLY | O_DIRECTORY) && errno == EACCES)
+        folder.Open(disc, O_PATH | O_DIRECTORY);
+    if (folder.IsOpen())
         return std::nullopt;
     if (errno == ENOTDIR)
         return Complain(disc, "is no folder");
@@ -189,28 +167,28 @@ Failure OpenDisc(const fs::path& disc, Descriptor& folder)
 /// that was waiting on it then finds it gone and takes the next one.
 class Turn {
 public:
-    explicit Turn(int folder) : folder(folder) {}
+    explicit Turn(const HostFile& folder) : folder(folder) {}
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
     ~Turn()
     {
-        if (file.Get() >= 0)
-            unlinkat(folder, turn_name, 0);
+        if (file.IsOpen())
+            unlinkat(folder.GetDescriptor(), turn_name, 0);
     }
 
     /// Waits for the turn. Without the lock the packer does not go on, so what keeps it from the lock is the failure.
     Failure Take(const fs::path& disc)
     {
         for (;;) {
-            Descriptor opened(openat(folder, turn_name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, turn_mode));
-            if (opened.Get() < 0)
+            HostFile opened;
+            if (!opened.OpenIn(folder, turn_name, O_RDONLY | O_CREAT | O_NOFOLLOW, turn_mode))
                 return CannotTake(disc);
             // Whatever this packer's umask, so that the others who may write the folder can open the file to lock
             // it, even where this one is stopped and leaves it. Another's file keeps the mode that it has.
-            fchmod(opened.Get(), turn_mode);
-            if (!Wait(opened.Get()))
+            fchmod(opened.GetDescriptor(), turn_mode);
+            if (!opened.Lock())
                 return CannotTake(disc);
-            if (StillNamed(opened.Get())) {
+            if (StillNamed(opened)) {
                 file = std::move(opened);
                 return std::nullopt;
             }
@@ -224,60 +202,53 @@ private:
         std::string problem = std::string("packers take turns by a lock on ") + turn_name +
                               " in the disc folder, which cannot be taken: " + std::strerror(failure);
         struct stat status {};
-        if (failure == EACCES && fstatat(folder, turn_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+        if (failure == EACCES && fstatat(folder.GetDescriptor(), turn_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
             problem += std::string("; ") + turn_name +
                        " is there, but this user may not open it: its owner can let others read it (chmod a+r)";
         return Complain(disc, problem);
     }
 
-    static bool Wait(int file)
-    {
-        int locked = 0;
-        while ((locked = flock(file, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        return locked == 0;
-    }
-
     /// Whether the locked file is still the one of that name, rather than one that the packer before removed.
-    bool StillNamed(int locked) const
+    bool StillNamed(const HostFile& locked) const
     {
         struct stat held {};
         struct stat named {};
-        return fstat(locked, &held) == 0 && fstatat(folder, turn_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        return fstat(locked.GetDescriptor(), &held) == 0 &&
+               fstatat(folder.GetDescriptor(), turn_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                held.st_dev == named.st_dev && held.st_ino == named.st_ino;
     }
 
     static constexpr mode_t turn_mode = 0644; ///< So that the disc's other packers may open it too.
-    int folder;                               ///< Owned by the caller, and open for longer than the turn.
-    Descriptor file;
+    const HostFile& folder;                   ///< Owned by the caller, and open for longer than the turn.
+    HostFile file;
 };
 
 /// Removes the files that a packer writes before it puts them in place, left by this one or by a stopped one.
-void RemoveDrafts(int folder)
+void RemoveDrafts(const HostFile& folder)
 {
     for (const char* name : draft_names)
-        unlinkat(folder, name, 0);
+        unlinkat(folder.GetDescriptor(), name, 0);
 }
 
 /// So that a power cut after the files are in place cannot leave them empty or unnamed. A file system that does not
 /// sync what it is asked to gives EINVAL.
-bool Sync(int file)
+bool Sync(const HostFile& file)
 {
-    return fsync(file) == 0 || errno == EINVAL;
+    return file.Sync() || errno == EINVAL;
 }
 
 /// Syncs the names in the disc folder. It is open only for reaching files where this user may search it but not read
 /// it, and that descriptor cannot sync it: the folder is then opened again for reading, and where that is refused too
 /// the pack says so and ends as it would, since its files are in place.
-Failure SyncFolder(int folder, const fs::path& disc, std::FILE* warnings)
+Failure SyncFolder(const HostFile& folder, const fs::path& disc, std::FILE* warnings)
 {
     if (Sync(folder))
         return std::nullopt;
     if (errno != EBADF)
         return Complain(disc, std::strerror(errno));
-    const Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (readable.Get() >= 0)
-        return Sync(readable.Get()) ? std::nullopt : Failure(Complain(disc, std::strerror(errno)));
+    HostFile readable;
+    if (readable.OpenIn(folder, ".", O_RDONLY | O_DIRECTORY))
+        return Sync(readable) ? std::nullopt : Failure(Complain(disc, std::strerror(errno)));
     const std::string why = std::strerror(errno);
     const std::string problem = "the disc's files are in place, but the folder could not be synced, so that a power "
                                 "cut soon after may lose their names: ";
@@ -285,22 +256,22 @@ Failure SyncFolder(int folder, const fs::path& disc, std::FILE* warnings)
     return std::nullopt;
 }
 
-Failure SyncDrafts(int folder, const fs::path& disc)
+Failure SyncDrafts(const HostFile& folder, const fs::path& disc)
 {
     for (const auto& [draft, name] : {std::pair{archive_draft, archive_name}, std::pair{index_draft, index_name}}) {
-        const Descriptor file(openat(folder, draft, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (file.Get() < 0 || !Sync(file.Get()))
+        HostFile file;
+        if (!file.OpenIn(folder, draft, O_RDONLY | O_NOFOLLOW) || !Sync(file))
             return Complain(disc / name, std::string("cannot be written: ") + std::strerror(errno));
     }
     return std::nullopt;
 }
 
 /// Found out before anything is put in place, or the archive would be replaced and its index not.
-Failure FindFolderInTheWay(int folder, const fs::path& disc)
+Failure FindFolderInTheWay(const HostFile& folder, const fs::path& disc)
 {
     for (const char* name : disc_names) {
         struct stat status {};
-        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+        if (fstatat(folder.GetDescriptor(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
             return Complain(disc / name, "is a folder");
     }
     return std::nullopt;
@@ -309,20 +280,21 @@ Failure FindFolderInTheWay(int folder, const fs::path& disc)
 /// Puts the new files in place of the old, one after the other. The old index is set aside first, so that a pack
 /// stopped before the end leaves a disc without an index, which the program refuses, and never the new archive with
 /// the old index, which it would read wrongly. Once the new archive is in, the old index is not put back.
-Failure PutInPlace(int folder, const fs::path& disc, std::FILE* warnings)
+Failure PutInPlace(const HostFile& folder, const fs::path& disc, std::FILE* warnings)
 {
     if (Failure failure = FindFolderInTheWay(folder, disc))
         return failure;
-    const bool had_index = renameat(folder, index_name, folder, index_set_aside) == 0;
+    const int at = folder.GetDescriptor();
+    const bool had_index = renameat(at, index_name, at, index_set_aside) == 0;
     if (!had_index && errno != ENOENT)
         return Complain(disc / index_name, std::strerror(errno));
-    if (renameat(folder, archive_draft, folder, archive_name) != 0) {
+    if (renameat(at, archive_draft, at, archive_name) != 0) {
         const int failure = errno;
         if (had_index)
-            renameat(folder, index_set_aside, folder, index_name);
+            renameat(at, index_set_aside, at, index_name);
         return Complain(disc / archive_name, std::strerror(failure));
     }
-    if (renameat(folder, index_draft, folder, index_name) != 0)
+    if (renameat(at, index_draft, at, index_name) != 0)
         return Complain(disc / index_name, std::strerror(errno));
     return SyncFolder(folder, disc, warnings);
 }
@@ -331,19 +303,19 @@ Failure PutInPlace(int folder, const fs::path& disc, std::FILE* warnings)
 Failure PackInto(const fs::path& folder, const std::vector<std::string>& names, const fs::path& disc,
                  std::FILE* warnings)
 {
-    Descriptor place;
+    HostFile place;
     if (Failure failure = OpenDisc(disc, place))
         return failure;
-    Turn turn(place.Get());
+    Turn turn(place);
     if (Failure failure = turn.Take(disc))
         return failure;
-    RemoveDrafts(place.Get());
+    RemoveDrafts(place);
     Failure failure = WriteDrafts(folder, names, disc);
     if (!failure)
-        failure = SyncDrafts(place.Get(), disc);
+        failure = SyncDrafts(place, disc);
     if (!failure)
-        failure = PutInPlace(place.Get(), disc, warnings);
-    RemoveDrafts(place.Get());
+        failure = PutInPlace(place, disc, warnings);
+    RemoveDrafts(place);
     return failure;
 }
 

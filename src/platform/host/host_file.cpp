@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -74,7 +75,6 @@ std::optional<std::string> ConfinePath(std::string_view root, std::string_view p
 
 bool HostFile::Open(const std::string& path, int flags, Kinds kinds)
 {
-    constexpr mode_t new_file_mode = 0666;
     Close();
     // Without O_NONBLOCK a pipe would block here, before it can be turned away.
     descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, new_file_mode);
@@ -88,6 +88,13 @@ bool HostFile::Open(const std::string& path, int flags, Kinds kinds)
     Close();
     errno = EACCES;
     return false;
+}
+
+bool HostFile::OpenIn(const HostFile& folder, const std::string& name, int flags, uint32_t mode)
+{
+    Close();
+    descriptor = openat(folder.descriptor, name.c_str(), flags | O_CLOEXEC, mode);
+    return IsOpen();
 }
 
 namespace {
@@ -224,6 +231,14 @@ bool HostFile::WriteAt(uint64_t offset, const void* from, uint32_t count) const
 bool HostFile::Sync() const
 {
     return fsync(descriptor) == 0;
+}
+
+bool HostFile::Lock() const
+{
+    int locked = 0;
+    while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return locked == 0;
 }
 
 } // namespace console

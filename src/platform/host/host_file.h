@@ -38,6 +38,9 @@ public:
 
     /// `flags` are those of open(2).
     bool Open(const std::string& path, int flags, Kinds kinds = Kinds::Regular);
+    /// Opens `name` in the open folder `folder`, whatever kind of file it is, with `flags` as open(2) has them and, for
+    /// a file that this creates, the permissions `mode` less the umask.
+    bool OpenIn(const HostFile& folder, const std::string& name, int flags, uint32_t mode = new_file_mode);
     /// Creates a new file to write, named `*path` with its last six characters, which must be 'X', made unique, and
     /// gives it the permissions of `model`, and its owner and group as far as the host lets this process set them.
     /// `*path` then holds its name.
@@ -67,9 +70,16 @@ public:
     bool WriteAt(uint64_t offset, const void* from, uint32_t count) const;
     /// Waits until the file is on the medium.
     bool Sync() const;
+    /// Waits until this holds the file's exclusive lock, which is let go when the file is closed. Every other opening
+    /// of the file that asks for its lock waits meanwhile, one by this same process too.
+    bool Lock() const;
+    /// The host's descriptor, for the calls of the host that this class does not make; it stays this one's to close.
+    int GetDescriptor() const { return descriptor; }
 
 private:
     static constexpr int closed = -1;
+    /// The permissions of a file that this creates, before the umask takes its bits away.
+    static constexpr uint32_t new_file_mode = 0666;
 
     int descriptor = closed;
 };

@@ -1,3 +1,6 @@
+// How the flash turns the host's failures, and what it finds where a file should be, into its results and lines on
+// stderr.
+
 #include "platform/nand/flash_failures.h"
 
 #include "platform/console.h"

@@ -78,6 +78,10 @@ TEST_F(Flash, ClaimingTakesTheLockThatARestartHandedOnAndNoOtherDescriptor)
     const int handed_on = open_root();
     ASSERT_EQ(flock(handed_on, LOCK_EX | LOCK_NB), 0);
     ASSERT_EQ(fcntl(handed_on, F_SETFD, 0), 0);
+    // Only as a restart writes it: with a leading zero, the word names no descriptor, and the held root is in use.
+    const std::string padded = "0" + handed_on_word(handed_on, handed_on);
+    EXPECT_EQ(claim_with(padded), std::pair(false, ignoring(padded)));
+    EXPECT_EQ(fcntl(handed_on, F_GETFD), 0);
     EXPECT_EQ(claim_with(handed_on_word(handed_on, handed_on)), std::pair(true, ""s));
     EXPECT_EQ(fcntl(handed_on, F_GETFD), FD_CLOEXEC);
     const int other = open_root();
